@@ -22,6 +22,12 @@ ResultTree::~ResultTree() = default;
 
 NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t flags) {
     if (text.size() > kLengthMask) return kNoNode;
+    if (allocLimit_ != 0) {
+        const size_t textBytes = text.size() * (FitsOneByte(text) ? 1 : 2);
+        if ((size_t{liveNodes_} + 1) * sizeof(Node) + textLive_ + textBytes > allocLimit_) {
+            return kNoNode;
+        }
+    }
     NodeId id;
     try {
         if (freeList_ != kNoNode) {

@@ -103,6 +103,10 @@ class ResultTree {
     // Bytes the tree holds for its nodes and texts (chunks included, bookkeeping excluded).
     size_t BytesHeld() const;
 
+    // An add fails, as when memory runs out, once the rows' nodes and texts would take more
+    // than this many bytes (0: no limit). Lets a small tree stand in for a full address space.
+    void SetAllocationLimit(size_t bytes) { allocLimit_ = bytes; }
+
     // Walks every row in tree order with its FullPath built incrementally, which is much
     // cheaper than FullPath() per row.
     class Walker {
@@ -193,6 +197,8 @@ class ResultTree {
     size_t textLive_ = 0;  // bytes of texts still referenced
     size_t textDead_ = 0;  // bytes of texts of deleted rows
     std::vector<std::u16string> bigTexts_;
+
+    size_t allocLimit_ = 0;
 
     int updateCount_ = 0;
     bool pendingChange_ = false;
