@@ -609,6 +609,8 @@ void CALLBACK ShootWarning(HWND, UINT, UINT_PTR id, DWORD) {
     TForm_YesNo* dialog = CurrentYesNoDialog();
     if (dialog == nullptr || !IsWindowVisible(dialog->Handle())) return;
     KillTimer(nullptr, id);
+    RedrawWindow(dialog->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     if (g_warningShown) g_warningShown();
     PostMessageW(dialog->Handle(), WM_KEYDOWN, VK_RETURN, 1);
 }
@@ -627,7 +629,7 @@ TEST_F(AnalysisPageTest, AnIncompleteAnalysisWarnsAndSaysSoUntilACompleteOne) {
         form->Services.Show_Warning = [this](std::u16string_view text) {
             warnings.emplace_back(text);
             g_warningShown = [this] { Shot("page-incomplete-warning"); };
-            SetTimer(nullptr, 0, 300, ShootWarning);
+            SetTimer(nullptr, 0, 1000, ShootWarning);
             app::Show_Warning(text);
             g_warningShown = nullptr;
         };
