@@ -757,7 +757,9 @@ TEST_F(EngineTest, ATreeOutOfMemoryKeepsWhatWasAddedWithConsistentTotals) {
         e->DO_Drive(u"C:\\");
         EXPECT_TRUE(e->Incomplete) << limit;
         EXPECT_LT(tree.NodeCount(), 20042u) << limit;
-        if (limit > 1000) EXPECT_GT(tree.NodeCount(), 1000u);
+        if (limit > 1000) {
+            EXPECT_GT(tree.NodeCount(), 1000u);
+        }
         ExpectTotalsInvariant(tree);
         ExpectTotalsOfRows(*e, tree);
         EXPECT_TRUE(
