@@ -260,20 +260,35 @@ class GeneratedVolume final : public SyntheticVolume {
         const uint64_t i = recno - kFirst;
         char16_t name[32];
         if (i < folders_) {
-            const uint64_t parent = i < 100 ? 5 : kFirst + (i - 100) / 10;
+            const int64_t p = ParentFolder(i);
             w.Begin(3);
             w.StandardInfo(0);
-            w.Name(parent, MakeName(u"Ordner ", i, name));
+            w.Name(p < 0 ? 5 : kFirst + static_cast<uint64_t>(p), FolderName(i, name));
             w.Finish();
             return true;
         }
         const uint64_t j = i - folders_;
         w.Begin(1);
         w.StandardInfo(0x20);
-        w.Name(kFirst + j % folders_, MakeName(u"Datei ", j, name));
+        w.Name(kFirst + j % folders_, FileName(j, name));
         w.NonResidentData(u"", FileSize(j));
         w.Finish();
         return true;
+    }
+
+  public:
+    // The name of folder i or file j; out holds at least 32 characters.
+    static std::u16string_view FolderName(uint64_t i, char16_t* out) {
+        return MakeName(u"Ordner ", i, out);
+    }
+    static std::u16string_view FileName(uint64_t j, char16_t* out) {
+        return MakeName(u"Datei ", j, out);
+    }
+    uint32_t Files() const { return files_; }
+    uint32_t Folders() const { return folders_; }
+    // Folder i's parent folder, -1 for the root.
+    static int64_t ParentFolder(uint64_t i) {
+        return i < 100 ? -1 : static_cast<int64_t>((i - 100) / 10);
     }
 
   private:
