@@ -8,6 +8,7 @@ namespace {
 // A child waiting for its rectangle; Area in square pixels.
 struct Pending {
     double Area;
+    int64_t Size;
     uint32_t Order;  // position among the folder's children: equal areas keep the tree's order
     uint32_t Item;
     TTreemapKind Kind;
@@ -72,6 +73,7 @@ void Squarify(const std::vector<Pending>& items, double x0, double y0, double x1
             } else {
                 r.X0 = pos, r.X1 = next, r.Y0 = y0, r.Y1 = lastRow ? y1 : rowEnd;
             }
+            r.Size = items[i].Size;
             r.Item = items[i].Item;
             r.Kind = items[i].Kind;
             r.Parent = parent;
@@ -115,9 +117,14 @@ void LayoutTreemap(const TTreemapSource& source, uint32_t folder, int width, int
         children.clear();
         source.Children(r.Item, children);
         double sum = 0;
+        int64_t bytes = 0;
         for (const TTreemapEntry& c : children) {
-            if (c.Size > 0) sum += static_cast<double>(c.Size);
+            if (c.Size > 0) {
+                sum += static_cast<double>(c.Size);
+                bytes += c.Size;
+            }
         }
+        if (index == 0) out.Rects[0].Size = bytes;
         if (sum <= 0) {
             // A folder without bytes beneath it: the shown folder gets no picture at all;
             // a subfolder cannot get here, as it had no area in its parent.
@@ -130,20 +137,22 @@ void LayoutTreemap(const TTreemapSource& source, uint32_t folder, int width, int
         const double scale = (r.X1 - r.X0) * (r.Y1 - r.Y0) / sum;
         pending.clear();
         double rest = 0;
+        int64_t restBytes = 0;
         uint32_t order = 0;
         for (const TTreemapEntry& c : children) {
             ++order;
             if (c.Size <= 0) continue;
             const double area = static_cast<double>(c.Size) * scale;
             if (area >= 1.0) {
-                pending.push_back(
-                    {area, order, c.Item, c.IsFolder ? TTreemapKind::Folder : TTreemapKind::File});
+                pending.push_back({area, c.Size, order, c.Item,
+                                   c.IsFolder ? TTreemapKind::Folder : TTreemapKind::File});
             } else {
                 rest += area;
+                restBytes += c.Size;
             }
         }
         // The rest comes after every child of its size or larger.
-        if (rest > 0) pending.push_back({rest, order + 1, r.Item, TTreemapKind::Rest});
+        if (rest > 0) pending.push_back({rest, restBytes, order + 1, r.Item, TTreemapKind::Rest});
         std::sort(pending.begin(), pending.end(), LargerFirst);
 
         const auto first = static_cast<uint32_t>(out.Rects.size());

@@ -43,6 +43,7 @@ inline constexpr uint32_t kNoTreemapRect = 0xFFFFFFFFu;
 // renderer rounds them, so rectangles that share an edge share the rounded edge too.
 struct TTreemapRect {
     double X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    int64_t Size = 0;   // bytes; of a rest: the bytes merged into it
     uint32_t Item = 0;  // for a rest rectangle: its folder's item
     uint32_t Parent = kNoTreemapRect;
     uint32_t FirstChild = kNoTreemapRect;  // the children are contiguous

@@ -215,6 +215,8 @@ TEST(TreemapLayout, RestHoldsTheMergedBytes) {
     const TTreemapRect* rest = RectOf(layout, 0, TTreemapKind::Rest);
     ASSERT_NE(rest, nullptr);
     EXPECT_NEAR(Area(*rest), 50.0, 1e-9);
+    EXPECT_EQ(rest->Size, 100);
+    EXPECT_EQ(layout.Rects[0].Size, 200);
     EXPECT_NEAR(Area(*RectOf(layout, big, TTreemapKind::File)), 50.0, 1e-9);
 }
 
