@@ -1,7 +1,10 @@
 // The scan engine against a scripted snapshot library that hands out hand-made records.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -773,6 +776,57 @@ TEST_F(EngineTest, ATreeOutOfMemoryKeepsWhatWasAddedWithConsistentTotals) {
     EXPECT_EQ(tree.NodeCount(), 20042u);
     EXPECT_EQ(e->TotalFiles, 20001u);
     ExpectTotalsOfRows(*e, tree);
+}
+
+}  // namespace
+}  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+// The engine with the real library beside the test, whose memory a test hook caps: what the
+// library could read is shown as incomplete, and the next whole update is complete again.
+TEST_F(EngineTest, TheRealLibraryRunningOutOfMemoryGivesAnIncompleteAnalysis) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("orv-incomplete-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (int d = 0; d < 40; ++d) {
+        const fs::path sub = dir / ("folder-with-a-longer-name-" + std::to_string(d));
+        fs::create_directories(sub);
+        for (int f = 0; f < 50; ++f) {
+            std::ofstream(sub / ("file-with-a-longer-name-" + std::to_string(f))) << "0123456789";
+        }
+    }
+    const std::u16string module = platform::DefaultSystem().ModulePath();
+    ProgramFolder = module.substr(0, module.rfind(u'\\'));
+    sys.scriptedLibrary = false;
+    TOrvella e(&tree);
+    ASSERT_NE(e.DLLHandle, nullptr);
+    using SetLimit = void(UNDEL_STDCALL*)(uint64_t);
+    const auto setLimit =
+        reinterpret_cast<SetLimit>(e.DLLHandle->Symbol("UndeleteDLLSetTestMemoryLimit"));
+    ASSERT_NE(setLimit, nullptr);
+    const std::u16string root = Utf8ToUtf16(dir.string() + "/");
+
+    for (uint64_t limit : {uint64_t{1}, uint64_t{300} << 10}) {
+        setLimit(limit);
+        e.DO_Drive(root);
+        setLimit(0);
+        EXPECT_TRUE(e.Incomplete) << limit;
+        EXPECT_LT(e.TotalFiles, 2000u) << limit;
+        if (limit > 1) {
+            EXPECT_GT(e.TotalFiles, 0u);
+        }
+        EXPECT_EQ(e.TotalSize, int64_t{10} * e.TotalFiles) << limit;
+        ExpectTotalsInvariant(tree);
+        ExpectTotalsOfRows(e, tree);
+    }
+    e.DO_Drive(root);
+    EXPECT_FALSE(e.Incomplete);
+    EXPECT_EQ(e.TotalFiles, 2000u);
+    EXPECT_EQ(tree.NodeCount(), 2041u);
+    fs::remove_all(dir);
 }
 
 }  // namespace
