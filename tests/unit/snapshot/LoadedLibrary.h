@@ -36,6 +36,7 @@ class LoadedLibrary {
     undel::TUNDELETE_EXPORT_TABLE& T() const { return *entry_(); }
     undel::UndeleteDLLGetVersion_t version() const { return version_; }
     undel::UndeleteDLLEntryW_t entry() const { return entry_; }
+    void* handle() const { return handle_; }
 
   private:
     void* handle_ = nullptr;
