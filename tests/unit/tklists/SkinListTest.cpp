@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PaintLog.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "platform/posix/Capture.h"
 #include "skin/PngCodec.h"

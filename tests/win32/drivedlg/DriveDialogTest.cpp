@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/win32/FormUndeleteDrive.h"
 #include "app/win32/FormYesNo.h"
+#include "core/Globals.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
 #include "skin/PngImage.h"

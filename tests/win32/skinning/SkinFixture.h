@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "platform/SystemForwarder.h"
 #include "skin/PngImage.h"
 #include "skin/SkinCatalogue.h"
