@@ -10,8 +10,8 @@
 #include "PaintLog.h"
 #include "core/Globals.h"
 #include "core/Text.h"
+#include "image/PngCodec.h"
 #include "platform/posix/Capture.h"
-#include "skin/PngCodec.h"
 #include "skin/SkinList.h"
 
 namespace orv::skin {

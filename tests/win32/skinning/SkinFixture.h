@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "image/PngImage.h"
 #include "platform/SystemForwarder.h"
-#include "skin/PngImage.h"
 #include "skin/SkinCatalogue.h"
 
 namespace orv::skin::test {
