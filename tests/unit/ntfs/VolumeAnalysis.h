@@ -9,7 +9,7 @@
 #include "ScriptedSnapshot.h"
 #include "analysis/ResultTree.h"
 #include "analysis/nogui_Orvella.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "ntfs/ByteSource.h"
 #include "ntfs/MftReader.h"
 
