@@ -729,6 +729,15 @@ void TForm_ORV::AdvToolBarButton_AnalyseClick() {
     if (closed_ || ClosingRequested) return;
     if (main_ != nullptr) main_->BringToFront();
     PellButton_Folders->Click();
+    // The results are shown first, so the warning stands in front of what it is about.
+    if (Orvella->Incomplete && !closed_ && !ClosingRequested) {
+        const std::u16string& text = lang::Msg(u"MESSAGE_ORV_SCAN_INCOMPLETE");
+        if (main_ != nullptr) {
+            main_->Show_Warning(text);
+        } else {
+            Log(u"KT16: " + text);
+        }
+    }
 }
 
 void TForm_ORV::JvDirectoryListBox1Change() {
@@ -752,7 +761,9 @@ void TForm_ORV::FormResize() {
     // 2
     if (!ProgressBar1->Visible() && !ProgressBar_Auswertung->Visible() &&
         PellButton_Folders->Visible()) {
-        std::u16string status = lang::Msg(u"MESSAGEHTML_ORV_STATUS_DONE");
+        // A scan that could not read everything says so wherever its figures are shown.
+        std::u16string status = lang::Msg(Orvella->Incomplete ? u"MESSAGEHTML_ORV_STATUS_INCOMPLETE"
+                                                              : u"MESSAGEHTML_ORV_STATUS_DONE");
         uint32_t count = 0;
         int64_t bytes = 0;
         if (ComboBox_ORV_Filter->Text() == lang::Msg(u"MESSAGE_ORV_FILTER_ALL")) {

@@ -18,6 +18,7 @@
 #include "app/Globals.h"
 #include "app/win32/FormORV.h"
 #include "app/win32/FormUndeleteDrive.h"
+#include "app/win32/FormYesNo.h"
 #include "app/win32/StartPage.h"
 #include "app/win32/Unit1.h"
 #include "core/Text.h"
@@ -833,6 +834,83 @@ TEST_F(TreemapPaneTest, AfterADeleteThePaneShowsTheNewState) {
         EXPECT_NE(page->FullTree().FullPath(r.Item), u"R:\\Eins\\Tief");
     }
     CentreOf(page, u"R:\\Eins\\b.ZIP", false);
+}
+
+// The warning as the program shows it, pictured with the page behind it and then answered.
+std::function<void()> g_warningShown;
+void CALLBACK ShootWarning(HWND, UINT, UINT_PTR id, DWORD) {
+    TForm_YesNo* dialog = CurrentYesNoDialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog->Handle())) return;
+    KillTimer(nullptr, id);
+    RedrawWindow(dialog->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    if (g_warningShown) g_warningShown();
+    PostMessageW(dialog->Handle(), WM_KEYDOWN, VK_RETURN, 1);
+}
+
+TEST_F(AnalysisPageTest, AnIncompleteAnalysisWarnsAndSaysSoUntilACompleteOne) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings.empty());
+    const std::u16string& doneText = lang::Msg(u"MESSAGEHTML_ORV_STATUS_DONE");
+    const std::u16string& incompleteText = lang::Msg(u"MESSAGEHTML_ORV_STATUS_INCOMPLETE");
+    const auto statusIs = [&](const std::u16string& text) {
+        return Status(page).starts_with(text.substr(0, text.find(u"%1")));
+    };
+    EXPECT_TRUE(statusIs(doneText)) << Utf16ToUtf8(Status(page));
+    if (std::getenv("ORVELLA_SHOT_DIR") != nullptr) {
+        form->Services.Show_Warning = [this](std::u16string_view text) {
+            warnings.emplace_back(text);
+            g_warningShown = [this] { Shot("page-incomplete-warning"); };
+            SetTimer(nullptr, 0, 1000, ShootWarning);
+            app::Show_Warning(text);
+            g_warningShown = nullptr;
+        };
+    }
+
+    // Room for a few rows of the twelve: the tree runs out of memory halfway.
+    auto& full = page->FullTree();
+    full.SetAllocationLimit(300);
+    page->PellButton_Analyse->Click();
+    ASSERT_TRUE(PumpUntil([page] { return AnalysisDone(page); }, 30000));
+    Pump(100);
+    EXPECT_TRUE(page->Orvella->Incomplete);
+    EXPECT_EQ(warnings, std::vector<std::u16string>{lang::Msg(u"MESSAGE_ORV_SCAN_INCOMPLETE")});
+    EXPECT_TRUE(statusIs(incompleteText)) << Utf16ToUtf8(Status(page));
+    // What is shown adds up: the root's totals are those of the rows read, the status gives
+    // them, and the listed rows sum to the root's size.
+    const NodeId root = full.GetFirst();
+    uint32_t files = 0;
+    int64_t bytes = 0;
+    for (NodeId n = root; n != kNoNode; n = full.GetNext(n)) {
+        if (full.IsFolder(n)) continue;
+        ++files;
+        bytes += full.Size(n);
+    }
+    EXPECT_GT(full.NodeCount(), 1u);
+    EXPECT_LT(files, 8u);
+    EXPECT_EQ(page->Orvella->TotalFiles, files);
+    EXPECT_EQ(page->Orvella->TotalSize, bytes);
+    EXPECT_EQ(full.Files(root), files);
+    EXPECT_EQ(full.Size(root), bytes);
+    int64_t listed = 0;
+    for (const Row& r : Listed(page)) listed += r.size;
+    EXPECT_EQ(listed, bytes);
+    const std::u16string counts = u" " + ToDecimalUnsigned(files) + u" ";
+    EXPECT_NE(Status(page).find(counts), std::u16string::npos) << Utf16ToUtf8(Status(page));
+    EXPECT_NE(Status(page).find(analysis::StatusSizeText(bytes)), std::u16string::npos);
+    Shot("page-incomplete");
+
+    // With memory enough the next analysis is complete, without a warning or a stale status.
+    full.SetAllocationLimit(0);
+    page->PellButton_Analyse->Click();
+    ASSERT_TRUE(PumpUntil([page] { return AnalysisDone(page); }, 30000));
+    Pump(100);
+    EXPECT_FALSE(page->Orvella->Incomplete);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(statusIs(doneText)) << Utf16ToUtf8(Status(page));
+    EXPECT_EQ(page->Orvella->TotalFiles, 8u);
+    EXPECT_EQ(page->Orvella->TotalSize, 10070);
 }
 
 }  // namespace
