@@ -124,6 +124,7 @@ class TForm_ORV::TListImages final : public toolkit::TImageSource {
 TForm_ORV::TForm_ORV(toolkit::TComponent* owner, TForm_KT7* main)
     : TModuleForm(owner, FormORVClass()), main_(main) {
     SetName(u"Form_ORV");
+    SetCaption(u"Orvella");
     SetColor(0xFFFFFF);
     BuildControls();
     OnShow = [this] { FormShow(); };
