@@ -20,14 +20,19 @@ bool TModuleForm::Dock(HWND parent) {
     RECT r{};
     GetClientRect(parent, &r);
     if (!HandleAllocated()) {
-        if (!CreateChild(parent, 0, 0, r.right, r.bottom)) return false;
-        SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption_.c_str()));
+        if (!CreatePage(parent, 0, 0, r.right, r.bottom)) return false;
     } else {
         ::SetParent(Handle(), parent);
         SetWindowPos(Handle(), HWND_TOP, 0, 0, r.right, r.bottom, SWP_SHOWWINDOW);
     }
     ShowWindow(Handle(), SW_SHOW);
     BringWindowToTop(Handle());
+    return true;
+}
+
+bool TModuleForm::CreatePage(HWND parent, int x, int y, int width, int height) {
+    if (!CreateChild(parent, x, y, width, height)) return false;
+    SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption_.c_str()));
     return true;
 }
 

@@ -56,6 +56,8 @@ class TModuleForm : public toolkit::win32::TGraphicHostWindow {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Makes the page's window in parent, with the caption.
+    bool CreatePage(HWND parent, int x, int y, int width, int height);
 
   private:
     const TFormClass* formClass_;
