@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ServiceChannel.h"
 #include "app/win32/Win32Startup.h"
 #include "core/Globals.h"
 #include "core/Text.h"
@@ -79,6 +80,45 @@ class Recorded final : public platform::SystemForwarder {
     }
     std::vector<std::u16string> lines;
 };
+
+// Remembers the window the process end hands to the service channel.
+class ShutdownRecorder : public service::TInProcessChannel {
+  public:
+    void Shutdown(service::WindowHandle window) override {
+        ++shutdowns;
+        given = window;
+        TInProcessChannel::Shutdown(window);
+    }
+    int shutdowns = 0;
+    service::WindowHandle given = nullptr;
+};
+
+TEST(StartupUnderWine, TheProcessEndShutsTheServiceChannelDownWithTheDesktopWindow) {
+    ShutdownRecorder channel;
+    service::SetServiceChannel(&channel);
+    {
+        TWin32Startup startup;
+        StartupHooks hooks = startup.Hooks();
+        hooks.InitialiseModules();
+        hooks.FinaliseModules();
+        hooks.FinaliseModules();
+    }
+    service::SetServiceChannel(nullptr);
+    EXPECT_EQ(channel.shutdowns, 1) << "once, however often finalisation runs";
+    EXPECT_EQ(channel.given, GetDesktopWindow());
+}
+
+TEST(StartupUnderWine, StartupMessagesAreOwnedByTheHiddenApplicationWindow) {
+    TWin32Startup startup;
+    StartupHooks hooks = startup.Hooks();
+    EXPECT_EQ(hooks.MessageOwner(), nullptr) << "none before the application exists";
+    hooks.InitialiseApplication();
+    const HWND owner = static_cast<HWND>(hooks.MessageOwner());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(IsWindow(owner));
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_EQ(GetWindowThreadProcessId(owner, nullptr), GetCurrentThreadId());
+}
 
 TEST(StartupUnderWine, RealStartShowsTheStartPageBeforeTheLoopAndClosesInOrder) {
     platform::win32::Win32System sys;
