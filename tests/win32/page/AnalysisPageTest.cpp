@@ -290,6 +290,8 @@ class AnalysisPageTest : public ::testing::Test {
 
     // The screen under a window, as a 32-bit BMP file.
     static void SaveWindowPicture(HWND window, const std::string& path) {
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
         RECT r{};
         GetWindowRect(window, &r);
         const int w = r.right - r.left;
@@ -321,18 +323,14 @@ class AnalysisPageTest : public ::testing::Test {
         ReleaseDC(nullptr, screen);
     }
 
-    // With ORVELLA_SHOT_DIR set: the real warning dialog with text, pictured while it is open
-    // and closed with its button.
-    static void ShootWarning(std::u16string_view text, const char* name) {
-        const char* dir = std::getenv("ORVELLA_SHOT_DIR");
-        if (dir == nullptr) return;
-        static std::string path;
-        path = std::string(dir) + "/" + name + ".bmp";
+    // With ORVELLA_SHOT_DIR set: the real warning dialog with text, held open for
+    // ORVELLA_SHOT_HOLD_MS for a screenshot from outside, then closed with its button.
+    static void ShowWarningForShot(std::u16string_view text) {
+        if (std::getenv("ORVELLA_SHOT_DIR") == nullptr) return;
         SetTimer(nullptr, 0, 800, [](HWND, UINT, UINT_PTR id, DWORD) {
             KillTimer(nullptr, id);
             TForm_YesNo* dialog = CurrentYesNoDialog();
             if (dialog == nullptr) return;
-            SaveWindowPicture(dialog->Handle(), path);
             if (const char* hold = std::getenv("ORVELLA_SHOT_HOLD_MS")) Sleep(std::atoi(hold));
             PostMessageW(dialog->ButtonOf(TAskerButton::Ok)->Handle(), BM_CLICK, 0, 0);
         });
@@ -653,7 +651,7 @@ TEST_F(AnalysisPageTest, LockedFileStaysListedAndTheWarningNamesIt) {
     EXPECT_NE(warnings[0].find(u"1 von 2"), std::u16string::npos) << Utf16ToUtf8(warnings[0]);
     EXPECT_NE(warnings[0].find(u"R:\\Eins\\gesperrt.bin"), std::u16string::npos);
     EXPECT_EQ(warnings[0].find(u"lied.mp3"), std::u16string::npos);
-    ShootWarning(warnings[0], "page-delete-warning");
+    ShowWarningForShot(warnings[0]);
 }
 
 TEST_F(AnalysisPageTest, TheShellIsAskedWithThePageAsOwnerAndItsQuestionOn) {
