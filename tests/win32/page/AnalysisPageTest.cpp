@@ -1309,48 +1309,66 @@ TEST_F(ListKeysTest, CtrlASelectsEveryRowAndF5AnalysesAgain) {
 }
 
 TEST_F(ListKeysTest, TheMenuKeysOpenThePopupAtTheFirstSelectedRowWithItsKeys) {
-    TForm_ORV* page = AnalysedPage();
-    ASSERT_NE(page, nullptr);
     // The mouse is far from the list: the menu must not open there.
     SetCursorPos(1200, 1000);
-    auto& grid = *page->VirtualDrawTree_ORV_KT16;
-    struct Case {
-        const char* what;
-        UINT key;
-        unsigned mods;
-        const char* shot;
+    struct Language {
+        const char* file;  // null: the built-in German texts
+        std::wstring openFile, enter, del;
     };
-    const Case cases[] = {
-        {"Shift+F10", VK_F10, kShift, "page-menu-keys"},
-        {"the context-menu key", VK_APPS, kNone, nullptr},
+    const Language languages[] = {
+        {nullptr, L"Datei \u00F6ffnen", L"Eingabe", L"Entf"},
+        {"en-us", L"Open file", L"Enter", L"Del"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Two rows selected; the first of them in list order is where the menu opens.
-        SelectPaths(page, {u"R:\\readme.txt", u"R:\\a.zip"});
-        const NodeId first = grid.GetFirstSelected();
-        const long row = grid.RowIndexOf(first);
-        ASSERT_GE(row, 0);
-        RECT rowRect{
-            0,
-            grid.HeaderHeight() + static_cast<int>(row) * grid.DefaultNodeHeight() - grid.OffsetY(),
-            40, 0};
-        rowRect.bottom = rowRect.top + grid.DefaultNodeHeight();
-        MapWindowPoints(grid.Handle(), nullptr, reinterpret_cast<POINT*>(&rowRect), 2);
-        const MenuSeen seen = PressForMenu(Grid(page), c.key, c.mods, c.shot);
-        ASSERT_TRUE(seen.open);
-        EXPECT_GE(seen.rect.left, rowRect.left);
-        EXPECT_LE(seen.rect.left, rowRect.right);
-        EXPECT_GE(seen.rect.top, rowRect.top);
-        EXPECT_LE(seen.rect.top, rowRect.bottom);
-        // The opening item and the delete item show their keys after a tab.
-        const std::wstring enter = W(lang::Msg(u"MESSAGE_ORV_KEY_ENTER"));
-        const std::wstring del = W(lang::Msg(u"MESSAGE_ORV_KEY_DELETE"));
-        ASSERT_EQ(seen.texts.size(), 5u);  // the file-wiper item is hidden
-        EXPECT_EQ(seen.texts[0], W(page->PopUp_OpenFile->Caption()) + L"\t" + enter);
-        EXPECT_EQ(seen.texts[1], W(page->PopUp_ShowFolder->Caption()));
-        EXPECT_EQ(seen.texts[2], W(page->PopUp_OpenFolder->Caption()));
-        EXPECT_EQ(seen.texts[4], W(page->PopUp_Delete->Caption()) + L"\t" + del);
+    for (const Language& l : languages) {
+        SCOPED_TRACE(l.file != nullptr ? l.file : "built-in");
+        if (l.file != nullptr) {
+            std::u16string folder = u"" ORVELLA_DATA_DIR "/Translation";
+            for (char16_t& ch : folder) ch = ch == u'/' ? u'\\' : ch;
+            lang::LOAD_INTERNAL_ONLY(folder, Utf8ToUtf16(l.file));
+        }
+        TForm_ORV* page = AnalysedPage();
+        ASSERT_NE(page, nullptr);
+        auto& grid = *page->VirtualDrawTree_ORV_KT16;
+        struct Case {
+            const char* what;
+            UINT key;
+            unsigned mods;
+        };
+        const Case cases[] = {
+            {"Shift+F10", VK_F10, kShift},
+            {"the context-menu key", VK_APPS, kNone},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Two rows selected; the first of them in list order is where the menu opens.
+            SelectPaths(page, {u"R:\\readme.txt", u"R:\\a.zip"});
+            const long row = grid.RowIndexOf(grid.GetFirstSelected());
+            ASSERT_GE(row, 0);
+            RECT rowRect{0,
+                         grid.HeaderHeight() + static_cast<int>(row) * grid.DefaultNodeHeight() -
+                             grid.OffsetY(),
+                         40, 0};
+            rowRect.bottom = rowRect.top + grid.DefaultNodeHeight();
+            MapWindowPoints(grid.Handle(), nullptr, reinterpret_cast<POINT*>(&rowRect), 2);
+            const char* shot = c.key != VK_F10     ? nullptr
+                               : l.file != nullptr ? "page-menu-keys-en"
+                                                   : "page-menu-keys";
+            const MenuSeen seen = PressForMenu(Grid(page), c.key, c.mods, shot);
+            ASSERT_TRUE(seen.open);
+            EXPECT_GE(seen.rect.left, rowRect.left);
+            EXPECT_LE(seen.rect.left, rowRect.right);
+            EXPECT_GE(seen.rect.top, rowRect.top);
+            EXPECT_LE(seen.rect.top, rowRect.bottom);
+            // The opening item and the delete item show their keys after a tab.
+            ASSERT_EQ(seen.texts.size(), 5u);  // the file-wiper item is hidden
+            EXPECT_EQ(seen.texts[0], l.openFile + L"\t" + l.enter);
+            EXPECT_EQ(seen.texts[1], W(page->PopUp_ShowFolder->Caption()));
+            EXPECT_EQ(seen.texts[2], W(page->PopUp_OpenFolder->Caption()));
+            EXPECT_EQ(seen.texts[4], W(page->PopUp_Delete->Caption()) + L"\t" + l.del);
+        }
+        form->ChangeModule_Real(&StandInClass(), false);
+        Pump(50);
+        lang::ResetMessageCatalogue();
     }
 }
 
