@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Backend.h"
+#include "ParallelWalker.h"
 #include "Walker.h"
 #include "analysis/UndelDLL.h"
 #include "ntfs/MftReader.h"
@@ -99,15 +100,15 @@ BOOL32 UNDEL_STDCALL UpdateSnapshot(HSNAPSHOT snapshot, uint32_t /*flags*/, TFIL
             s->arena.Reset();
         }
     }
-    std::unique_ptr<snap::FolderSource> source;
+    std::unique_ptr<snap::FolderLister> lister;
     try {
-        source = snap::MakeFolderSource(s->root);
+        lister = snap::MakeFolderLister(s->root);
     } catch (...) {
         return 0;
     }
-    if (!source) return 0;
+    if (!lister) return 0;
     snap::Pacer pacer(callback, userdata);
-    snap::Walker walker(s->arena, *source, pacer);
+    snap::ParallelWalker walker(s->arena, *lister, pacer, snap::ParallelWalker::DefaultThreads());
     *root = walker.Run(s->root);
     return *root && walker.RootOpened() && walker.Complete() ? 1 : 0;
 }
