@@ -33,7 +33,7 @@ void Arena::Reset() {
 Arena::Block* Arena::NewBlock(size_t payload) {
     if (payload > SIZE_MAX - sizeof(Block)) return nullptr;
     const size_t total = sizeof(Block) + payload;
-    if (total > limit_ - reserved_) return nullptr;  // reserved_ never exceeds limit_
+    if (reserved_ + charged_ > limit_ || total > limit_ - reserved_ - charged_) return nullptr;
     // calloc: fresh blocks are zero, so handed-out memory needs no clearing.
     auto* b = static_cast<Block*>(std::calloc(1, total));
     if (!b) return nullptr;
@@ -78,6 +78,45 @@ void* Arena::Allocate(size_t bytes, size_t align) {
         }
     }
     return nullptr;
+}
+
+bool Arena::Charge(size_t bytes) {
+    if (reserved_ + charged_ > limit_ || bytes > limit_ - reserved_ - charged_) return false;
+    charged_ += bytes;
+    return true;
+}
+
+Arena::Mark Arena::GetMark() const {
+    return Mark{head_, current_, current_ ? current_->used : 0, reserved_, used_, blocks_};
+}
+
+void Arena::Rewind(const Mark& mark) {
+    while (head_ && head_ != mark.head) {
+        Block* next = head_->next;
+        std::free(head_);
+        head_ = next;
+    }
+    current_ = static_cast<Block*>(const_cast<void*>(mark.current));
+    if (current_ && current_->used > mark.currentUsed) {
+        // Handed-out memory is zero: clear what is given back of the block that stays.
+        std::memset(current_->Payload() + mark.currentUsed, 0, current_->used - mark.currentUsed);
+        current_->used = mark.currentUsed;
+    }
+    reserved_ = mark.reserved;
+    used_ = mark.used;
+    blocks_ = mark.blocks;
+}
+
+namespace {
+size_t gTestLimit = Arena::kNoLimit;
+}  // namespace
+
+void SetTestMemoryLimit(size_t limit) {
+    gTestLimit = limit;
+}
+
+size_t TestMemoryLimit() {
+    return gTestLimit;
 }
 
 char16_t* Arena::CopyText(std::u16string_view s) {

@@ -35,6 +35,27 @@ class Arena {
     // Frees every block; the arena can be used again.
     void Reset();
 
+    // Caps the bytes taken from the system from now on (kNoLimit: none).
+    void SetLimit(size_t limit) { limit_ = limit; }
+
+    // Scratch memory kept beside the arena counts against the same limit: Charge before taking
+    // it (false: over the limit), Uncharge when it is given back.
+    bool Charge(size_t bytes);
+    void Uncharge(size_t bytes) { charged_ -= bytes < charged_ ? bytes : charged_; }
+
+    // A point to go back to: Rewind frees everything handed out after the mark, and the memory
+    // handed out again is zero as before. Marks newer than the one rewound to become invalid.
+    struct Mark {
+        const void* head = nullptr;
+        const void* current = nullptr;
+        size_t currentUsed = 0;
+        size_t reserved = 0;
+        size_t used = 0;
+        size_t blocks = 0;
+    };
+    Mark GetMark() const;
+    void Rewind(const Mark& mark);
+
     // Bytes taken from the system, and bytes handed out.
     size_t BytesReserved() const { return reserved_; }
     size_t BytesUsed() const { return used_; }
@@ -51,6 +72,12 @@ class Arena {
     size_t reserved_ = 0;
     size_t used_ = 0;
     size_t blocks_ = 0;
+    size_t charged_ = 0;
 };
+
+// The limit every snapshot arena gets when an update starts: kNoLimit unless a test set one to
+// show what happens when memory runs out.
+void SetTestMemoryLimit(size_t limit);
+size_t TestMemoryLimit();
 
 }  // namespace snap

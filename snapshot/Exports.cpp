@@ -17,6 +17,14 @@ namespace {
 // 1.0.0, laid out as bits 16-31, 8-15 and 0-7.
 constexpr uint32_t kVersion = (1u << 16) | (0u << 8) | 0u;
 
+// What GetError reports after an update that could not complete, with the Windows codes:
+// memory ran out, or the drive (its root folder) could not be read.
+constexpr uint32_t kErrorNotEnoughMemory = 8;
+constexpr uint32_t kErrorReadFault = 30;
+
+// The last update's error, 0 when it completed or was stopped by its caller.
+uint32_t gLastError = 0;
+
 struct Volume {
     std::u16string root;
     bool open = false;
@@ -68,19 +76,20 @@ HSNAPSHOT UNDEL_STDCALL NewSnapshot(HVOLUME volume) {
 }
 
 // Reads the root into the snapshot's arena: an NTFS drive from its file table, anything else
-// (or an NTFS drive whose volume cannot be read) by the folder walk. *root receives the root
-// folder's record, also when the walk was stopped or ran out of memory (a partial but consistent
-// tree); the result is 1 only for a complete walk. Folders that cannot be opened are left empty and
-// do not count as failure.
+// (or an NTFS drive whose table cannot be read) by the folder walk. The result is 1 only for a
+// complete tree. Otherwise it is 0 and *root still receives what was read, a consistent partial
+// tree (null only when not even the root could be kept): when the caller stopped the update,
+// GetError reports 0; when memory ran out, 8; when the root folder could not be read, 30.
+// Folders below the root that cannot be opened are left empty and do not count as failure.
 BOOL32 UNDEL_STDCALL UpdateSnapshot(HSNAPSHOT snapshot, uint32_t /*flags*/, TFILE_RECORD** root,
                                     TUpdateProgressCallback callback, void* userdata,
                                     void* /*clusterMap*/) {
+    gLastError = 0;
     if (root) *root = nullptr;
     if (!snapshot || !root) return 0;
     auto* s = static_cast<Snapshot*>(snapshot);
     s->arena.Reset();  // a second update replaces the first tree
-    // An NTFS drive is read from its file table when the volume opens; anything that goes
-    // wrong before the tree is complete leaves the folder walk to do the work.
+    s->arena.SetLimit(snap::TestMemoryLimit());
     {
         std::unique_ptr<snap::ntfs::ByteSource> volume;
         try {
@@ -92,25 +101,44 @@ BOOL32 UNDEL_STDCALL UpdateSnapshot(HSNAPSHOT snapshot, uint32_t /*flags*/, TFIL
             snap::ntfs::MftReader reader(s->arena, *volume, pacer);
             pacer.Start();
             *root = reader.Run(s->root);
+            if (reader.Stopped()) return 0;  // the caller asked to stop: no walk either
+            // Out of memory, the walk would need as much again: what was read is handed over.
+            if (reader.OutOfMemory()) {
+                pacer.Finish();
+                gLastError = kErrorNotEnoughMemory;
+                return 0;
+            }
             if (*root) {
                 pacer.Finish();
                 return 1;
             }
-            if (reader.Stopped()) return 0;  // the caller asked to stop: no walk either
-            s->arena.Reset();
+            // The table could not be read: the folder walk does the work.
         }
     }
     std::unique_ptr<snap::FolderLister> lister;
     try {
         lister = snap::MakeFolderLister(s->root);
     } catch (...) {
+        gLastError = kErrorNotEnoughMemory;
         return 0;
     }
-    if (!lister) return 0;
+    if (!lister) {
+        gLastError = kErrorNotEnoughMemory;
+        return 0;
+    }
     snap::Pacer pacer(callback, userdata);
     snap::ParallelWalker walker(s->arena, *lister, pacer, snap::ParallelWalker::DefaultThreads());
     *root = walker.Run(s->root);
-    return *root && walker.RootOpened() && walker.Complete() ? 1 : 0;
+    if (pacer.Stopped()) return 0;
+    if (!*root || pacer.Abandoned()) {
+        gLastError = kErrorNotEnoughMemory;
+        return 0;
+    }
+    if (!walker.RootOpened()) {
+        gLastError = kErrorReadFault;
+        return 0;
+    }
+    return 1;
 }
 
 void UNDEL_STDCALL FreeSnapshot(HSNAPSHOT snapshot) {
@@ -149,7 +177,7 @@ uint64_t UNDEL_STDCALL GetFirstCluster(TDATA_STREAM*) {
     return 0;
 }
 uint32_t UNDEL_STDCALL GetError() {
-    return 0;
+    return gLastError;
 }
 uint32_t UNDEL_STDCALL GetSysError() {
     return 0;
@@ -193,4 +221,11 @@ UNDEL_EXPORT TUNDELETE_EXPORT_TABLE* UNDEL_STDCALL UndeleteDLLEntryW() {
 
 UNDEL_EXPORT uint32_t UNDEL_STDCALL UndeleteDLLGetVersion() {
     return kVersion;
+}
+
+// For tests: caps the memory of every later update at the given bytes (0: no cap), so a test
+// can show what an update that runs out of memory hands over.
+UNDEL_EXPORT void UNDEL_STDCALL UndeleteDLLSetTestMemoryLimit(uint64_t bytes) {
+    snap::SetTestMemoryLimit(bytes == 0 || bytes > SIZE_MAX ? snap::Arena::kNoLimit
+                                                            : static_cast<size_t>(bytes));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -87,7 +88,9 @@ bool DecodeRuns(const unsigned char* p, size_t n, uint64_t startVcn, uint64_t to
         for (unsigned k = 0; k < lenBytes; ++k)
             length |= static_cast<uint64_t>(p[i + k]) << (8 * k);
         i += lenBytes;
-        if (length == 0 || length > totalClusters) return false;
+        // A sparse run may be longer than the volume (a journal's logical size only grows).
+        if (length == 0 || length > (1ull << 48) || (offBytes && length > totalClusters))
+            return false;
         Extent r{vcn, 0, length, offBytes == 0};
         if (offBytes) {
             uint64_t raw = 0;
@@ -236,66 +239,136 @@ bool ApplyFixups(unsigned char* rec, size_t size, const char magic[4]) {
 
 namespace {
 
-struct FileInfo {
-    uint64_t times[3] = {0, 0, 0};  // created, written, read
-    TDATA_STREAM* made = nullptr;   // the stream chain, once built for the tree
-    uint32_t attr = 0;
-    uint32_t reparseTag = 0;
-    uint32_t firstName = kNone;
-    uint32_t firstStream = kNone;
-    uint16_t seq = 0;
-    bool inUse = false;
-    bool isDir = false;
-    bool reparse = false;
-    bool visited = false;
-    bool streamsMade = false;
+constexpr uint64_t kExtendRecord = 11;
+// Records between the points the reader can go back to when memory runs out: a few hundred
+// points over the table, so little more than needed is given up.
+constexpr uint64_t kCheckpointsWanted = 256;
+constexpr uint64_t kCheckpointMin = 64;
+constexpr uint64_t kCheckpointMax = 1u << 16;
+// The unnamed stream's name; the library stays loaded while its snapshots live.
+const char16_t kNoName[] = u"";
+
+// A folder that can hold entries: its record number, sequence number and the record of its
+// first name, which receives the entries.
+struct FolderRef {
+    uint32_t recno;
+    uint16_t seq;
+    TFILE_RECORD* record;
 };
 
-struct NameRef {
+struct NameScan {
     uint64_t parent;
-    uint32_t owner;
-    uint32_t text;
-    uint32_t next;
+    uint32_t at;  // in FileScan::text
     uint16_t length;
 };
 
-struct StreamRef {
-    uint64_t size;
-    uint32_t text;
-    uint32_t next;
+struct StreamScan {
+    uint64_t size;      // logical
+    uint64_t occupied;  // clusters in use, for the streams whose true size is that
+    uint32_t at;
     uint16_t length;
     bool sized;
 };
 
-struct PendingList {
-    uint32_t base;
-    std::vector<unsigned char> bytes;  // a resident list
-    std::vector<Extent> runs;          // a non-resident one
-    uint64_t size;
+// What the records of one file (its base record and the extensions its list names) say; reused
+// from file to file, so reading the table allocates nothing per record.
+struct FileScan {
+    uint64_t times[3] = {0, 0, 0};  // created, written, read
+    uint32_t attr = 0;
+    uint32_t reparseTag = 0;
+    uint16_t seq = 0;
+    bool isDir = false;
+    bool reparse = false;
+    bool hasList = false;
+    std::vector<NameScan> names;
+    std::vector<StreamScan> streams;
+    std::u16string text;
+    std::vector<unsigned char> list;  // the attribute list
+    std::vector<Extent> listRuns;     // where it lies when it is not in the record
+    uint64_t listSize = 0;
+
+    void Clear() {
+        times[0] = times[1] = times[2] = 0;
+        attr = reparseTag = 0;
+        seq = 0;
+        isDir = reparse = hasList = false;
+        names.clear();
+        streams.clear();
+        text.clear();
+        list.clear();
+        listRuns.clear();
+        listSize = 0;
+    }
+    std::u16string_view Text(uint32_t at, uint16_t length) const {
+        return std::u16string_view(text).substr(at, length);
+    }
 };
+
+TFILE_RECORD* RecordOf(TFILE_NAME* name) {
+    return reinterpret_cast<TFILE_RECORD*>(reinterpret_cast<unsigned char*>(name) -
+                                           sizeof(TFILE_RECORD));
+}
+
+const char16_t* EndOf(const char16_t* s) {
+    while (*s) ++s;
+    return s;
+}
 
 }  // namespace
 
+// The table is read once, front to back. Every in-use file becomes its snapshot records at once
+// (a record per name, the streams shared by the names), linked in table order through the
+// names' Next field; only the folders are indexed beside them. Once the table is read, the
+// entries are counted per folder, each folder gets its array, and the links are cleared.
 struct MftReader::Impl final : ProgressEstimate {
-    Impl(MftReader& o) : owner(o), geo(o.geo_), stats(o.stats_) {}
+    Impl(MftReader& o) : owner(o), arena(o.arena_), geo(o.geo_), stats(o.stats_) {}
+    ~Impl() { ReleaseScratch(); }
 
     MftReader& owner;
+    Arena& arena;
     const Geometry& geo;
     MftStats& stats;
     std::vector<Extent> mftRuns;
     uint64_t recordCount = 0;
-    uint64_t done = 0;
-    std::vector<FileInfo> files;
-    std::vector<NameRef> names;
-    std::vector<StreamRef> streams;
-    std::u16string text;
-    std::u16string scratch;
-    std::vector<PendingList> lists;
+    uint64_t done = 0;               // records read
+    uint64_t linked = 0;             // names given their place
     std::vector<unsigned char> one;  // one record
+    std::vector<unsigned char> chunk;
+    FileScan scan;
+    std::u16string scratch;
+
+    std::vector<FolderRef> folders;  // ascending record numbers
+    TFILE_NAME* firstName = nullptr;
+    TFILE_NAME* lastName = nullptr;
+    uint64_t nameCount = 0;
+    TFILE_RECORD* root = nullptr;
+    bool outOfMemory = false;
+    size_t chargedChunk = 0;
+    size_t chargedFolders = 0;
+
+    struct Checkpoint {
+        Arena::Mark mark;
+        TFILE_NAME* last;
+        uint64_t names;
+        size_t folders;
+        TFILE_RECORD* root;
+    };
+    std::vector<Checkpoint> checkpoints;
 
     double Fraction() const override {
         if (recordCount == 0) return 0;
-        return 0.9 * static_cast<double>(done) / static_cast<double>(recordCount);
+        double f = 0.9 * static_cast<double>(done) / static_cast<double>(recordCount);
+        if (nameCount) f += 0.1 * static_cast<double>(linked) / static_cast<double>(nameCount);
+        return f;
+    }
+
+    void ReleaseScratch() {
+        std::vector<unsigned char>().swap(chunk);
+        arena.Uncharge(chargedChunk);
+        chargedChunk = 0;
+        std::vector<FolderRef>().swap(folders);
+        arena.Uncharge(chargedFolders);
+        chargedFolders = 0;
     }
 
     // Reads n bytes of the table's data at byte offset off through its runs.
@@ -438,39 +511,33 @@ struct MftReader::Impl final : ProgressEstimate {
         return std::min(clusters, geo.totalClusters) * geo.clusterSize;
     }
 
-    uint32_t AddText(std::u16string_view s) {
-        const uint32_t at = static_cast<uint32_t>(text.size());
-        text.append(s);
-        return at;
-    }
-
-    void AddStream(FileInfo& f, std::u16string_view name, bool sized, uint64_t size) {
-        for (uint32_t k = f.firstStream; k != kNone; k = streams[k].next) {
-            StreamRef& s = streams[k];
-            if (std::u16string_view(text).substr(s.text, s.length) == name) {
+    void AddStream(std::u16string_view name, bool sized, uint64_t size, uint64_t occupied) {
+        for (StreamScan& s : scan.streams) {
+            if (scan.Text(s.at, s.length) == name) {
                 if (sized && !s.sized) {
                     s.size = size;
                     s.sized = true;
                 }
+                s.occupied += occupied;
                 return;
             }
         }
-        streams.push_back(StreamRef{sized ? size : 0, AddText(name), f.firstStream,
-                                    static_cast<uint16_t>(name.size()), sized});
-        f.firstStream = static_cast<uint32_t>(streams.size() - 1);
+        const uint32_t at = static_cast<uint32_t>(scan.text.size());
+        scan.text.append(name);
+        scan.streams.push_back(
+            StreamScan{sized ? size : 0, occupied, at, static_cast<uint16_t>(name.size()), sized});
     }
 
     // Takes what the tree needs from one record (a base record, or an extension of base).
     void Parse(uint32_t base, const unsigned char* rec, size_t size, bool extension) {
-        FileInfo& f = files[base];
         ForEachAttribute(rec, size, [&](const Attr& a) {
             switch (a.type) {
                 case kAttrStandardInfo:
                     if (!extension && !a.nonResident && a.valueLength >= 0x24) {
-                        f.times[0] = U64(a.value);
-                        f.times[1] = U64(a.value + 0x08);
-                        f.times[2] = U64(a.value + 0x18);
-                        f.attr = U32(a.value + 0x20);
+                        scan.times[0] = U64(a.value);
+                        scan.times[1] = U64(a.value + 0x08);
+                        scan.times[2] = U64(a.value + 0x18);
+                        scan.attr = U32(a.value + 0x20);
                     }
                     break;
                 case kAttrFileName: {
@@ -479,43 +546,42 @@ struct MftReader::Impl final : ProgressEstimate {
                     if (a.value[0x41] == kNamespaceDos || len == 0 ||
                         0x42u + 2u * len > a.valueLength)
                         break;
-                    scratch.resize(len);
-                    for (size_t k = 0; k < len; ++k) scratch[k] = U16(a.value + 0x42 + 2 * k);
-                    if (names.size() >= kNone - 1) break;
-                    names.push_back(
-                        NameRef{U64(a.value), base, AddText(scratch), f.firstName, len});
-                    f.firstName = static_cast<uint32_t>(names.size() - 1);
+                    const uint32_t at = static_cast<uint32_t>(scan.text.size());
+                    for (size_t k = 0; k < len; ++k)
+                        scan.text.push_back(static_cast<char16_t>(U16(a.value + 0x42 + 2 * k)));
+                    scan.names.push_back(NameScan{U64(a.value), at, len});
                     break;
                 }
                 case kAttrData: {
                     std::u16string_view name = NameOf(a, scratch);
                     if (!a.nonResident) {
-                        AddStream(f, name, true, a.valueLength);
+                        AddStream(name, true, a.valueLength, 0);
                     } else if (base == kBadClusRecord && name == u"$Bad") {
                         // Spans the whole volume, sparse but for the bad clusters: only those
                         // are its real size, else every drive would count twice its capacity.
-                        AddStream(f, name, true, RealBytes(a));
+                        AddStream(name, true, RealBytes(a), 0);
                     } else {
-                        AddStream(f, name, a.startVcn == 0, a.dataSize);
+                        // The change journal's stream only grows, and only its tail occupies
+                        // clusters; whether this is the journal is known once the names are.
+                        const uint64_t occupied = name == u"$J" ? RealBytes(a) : 0;
+                        AddStream(name, a.startVcn == 0, a.dataSize, occupied);
                     }
                     break;
                 }
                 case kAttrReparse:
-                    f.reparse = true;
-                    if (!a.nonResident && a.valueLength >= 4) f.reparseTag = U32(a.value);
+                    scan.reparse = true;
+                    if (!a.nonResident && a.valueLength >= 4) scan.reparseTag = U32(a.value);
                     break;
                 case kAttrList:
-                    if (extension) break;
+                    if (extension || scan.hasList) break;
                     if (!a.nonResident) {
-                        lists.push_back(PendingList{
-                            base,
-                            std::vector<unsigned char>(a.value, a.value + a.valueLength),
-                            {},
-                            0});
-                    } else if (a.startVcn == 0 && a.dataSize <= kMaxAttrList) {
-                        PendingList p{base, {}, {}, a.dataSize};
-                        if (DecodeRuns(a.runs, a.runsLength, 0, geo.totalClusters, p.runs))
-                            lists.push_back(std::move(p));
+                        scan.hasList = true;
+                        scan.list.assign(a.value, a.value + a.valueLength);
+                    } else if (a.startVcn == 0 && a.dataSize <= kMaxAttrList &&
+                               DecodeRuns(a.runs, a.runsLength, 0, geo.totalClusters,
+                                          scan.listRuns)) {
+                        scan.hasList = true;
+                        scan.listSize = a.dataSize;
                     }
                     break;
                 default:
@@ -524,11 +590,170 @@ struct MftReader::Impl final : ProgressEstimate {
         });
     }
 
+    // Extension records, found through the base record's attribute list.
+    void MergeExtensions(uint32_t base) {
+        if (!scan.listRuns.empty()) {
+            if (!ReadRuns(scan.listRuns, scan.listSize, scan.list)) return;
+            ++stats.outsideLists;
+        }
+        std::vector<uint64_t> listed = ListedRecords(scan.list, base);
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+        // An extension points back at its base with the base's sequence number; a base record
+        // points nowhere (0), so another file's base record never passes.
+        const uint64_t back = base | (static_cast<uint64_t>(scan.seq) << 48);
+        std::vector<unsigned char>& rec = one;
+        for (uint64_t ext : listed) {
+            if (ext >= recordCount || back == 0) continue;
+            if (!LoadRecord(ext, rec)) continue;
+            if (!(U16(rec.data() + 0x16) & kRecordInUse) || U64(rec.data() + 0x20) != back)
+                continue;
+            ++stats.extensions;
+            Parse(base, rec.data(), rec.size(), true);
+        }
+    }
+
+    bool AddFolder(uint32_t recno, TFILE_RECORD* record) {
+        if (folders.size() == folders.capacity()) {
+            const size_t more = std::max<size_t>(1024, folders.capacity());
+            if (!arena.Charge(more * sizeof(FolderRef))) return false;
+            chargedFolders += more * sizeof(FolderRef);
+            folders.reserve(folders.capacity() + more);
+        }
+        folders.push_back(FolderRef{recno, scan.seq, record});
+        return true;
+    }
+
+    void Link(TFILE_NAME* name) {
+        if (lastName) {
+            lastName->Next = name;
+        } else {
+            firstName = name;
+        }
+        lastName = name;
+        ++nameCount;
+    }
+
+    void FillRecord(TFILE_RECORD* r, TFILE_NAME* n, char16_t* chars, std::u16string_view name) {
+        if (!name.empty()) std::memcpy(chars, name.data(), name.size() * sizeof(char16_t));
+        n->Name = chars;
+        n->DOSName = chars + name.size();
+        r->IsDir = scan.isDir ? 1 : 0;
+        r->Attr = scan.attr | (scan.isDir ? kAttrDirectory : 0u);
+        r->FileNames = n;
+        r->TimeCreation = Time(scan.times[0]);
+        r->TimeLastWrite = Time(scan.times[1]);
+        r->TimeLastAccess = Time(scan.times[2]);
+    }
+
+    // Turns the scanned file into its records; false when memory ran out (nothing of the file
+    // is kept then).
+    bool Emit(uint32_t recno) {
+        if (scan.names.empty()) return true;  // nothing names it: it is not in the tree
+        if (recno == kRootRecord) {
+            if (!scan.isDir) return true;
+            const std::u16string_view name = owner.rootName_;
+            const size_t bytes =
+                sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (name.size() + 1) * sizeof(char16_t);
+            auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, alignof(void*)));
+            if (!base) return false;
+            auto* r = reinterpret_cast<TFILE_RECORD*>(base);
+            auto* n = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
+            FillRecord(r, n, reinterpret_cast<char16_t*>(n + 1), name);
+            if (!AddFolder(recno, r)) return false;
+            root = r;
+            return true;
+        }
+        bool journal = false;
+        for (const NameScan& nm : scan.names) {
+            if ((nm.parent & kRefMask) == kExtendRecord &&
+                scan.Text(nm.at, nm.length) == u"$UsnJrnl")
+                journal = true;
+        }
+        // Folders keep no streams; a link to another place holds no bytes of its own; an
+        // empty stream adds nothing.
+        const bool withStreams = !scan.isDir && (!scan.reparse || HoldsOwnContent(scan.reparseTag));
+        size_t streamCount = 0;
+        size_t streamChars = 0;
+        if (withStreams) {
+            for (StreamScan& s : scan.streams) {
+                if (journal && scan.Text(s.at, s.length) == u"$J") s.size = s.occupied;
+                if (s.size == 0) continue;
+                ++streamCount;
+                if (s.length) streamChars += s.length + 1u;
+            }
+        }
+        TDATA_STREAM* head = nullptr;
+        for (size_t k = 0; k < scan.names.size(); ++k) {
+            const NameScan& nm = scan.names[k];
+            // One piece per name: record, name, (with the first name) the streams, characters.
+            size_t bytes =
+                sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (nm.length + 1u) * sizeof(char16_t);
+            if (k == 0)
+                bytes += streamCount * sizeof(TDATA_STREAM) + streamChars * sizeof(char16_t);
+            auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, alignof(void*)));
+            if (!base) return false;  // the names made so far stay valid entries
+            auto* r = reinterpret_cast<TFILE_RECORD*>(base);
+            auto* n = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
+            unsigned char* rest = base + sizeof(TFILE_RECORD) + sizeof(TFILE_NAME);
+            if (k == 0 && streamCount) {
+                auto* st = reinterpret_cast<TDATA_STREAM*>(rest);
+                auto* chars = reinterpret_cast<char16_t*>(st + streamCount);
+                rest = reinterpret_cast<unsigned char*>(chars + streamChars);
+                TDATA_STREAM* prev = nullptr;
+                for (const StreamScan& s : scan.streams) {
+                    if (s.size == 0) continue;
+                    if (s.length) {
+                        std::memcpy(chars, scan.text.data() + s.at, s.length * sizeof(char16_t));
+                        st->Name = chars;
+                        chars += s.length + 1;
+                    } else {
+                        st->Name = kNoName;
+                    }
+                    st->Size = s.size;
+                    st->ValidSize = s.size;
+                    if (prev) {
+                        prev->Next = st;
+                    } else {
+                        head = st;
+                    }
+                    prev = st;
+                    ++st;
+                }
+            }
+            FillRecord(r, n, reinterpret_cast<char16_t*>(rest), scan.Text(nm.at, nm.length));
+            n->ParentRecord = nm.parent;
+            r->Streams = head;
+            if (k == 0) {
+                // A folder that leads elsewhere is not entered.
+                if (scan.isDir && (!scan.reparse || HoldsOwnContent(scan.reparseTag)) &&
+                    !AddFolder(recno, r))
+                    return false;
+            }
+            Link(n);
+        }
+        return true;
+    }
+
+    void TakeCheckpoint() {
+        checkpoints.push_back(
+            Checkpoint{arena.GetMark(), lastName, nameCount, folders.size(), root});
+    }
+
+    // Reads the whole table; false when it cannot be read or the caller asked to stop. When
+    // memory runs out, reading ends early with outOfMemory set.
     bool ReadTable() {
-        files.assign(static_cast<size_t>(recordCount), FileInfo{});
         const size_t rs = geo.recordSize;
         const size_t perChunk = std::max<size_t>(1, kChunkBytes / rs);
-        std::vector<unsigned char> chunk(perChunk * rs);
+        const uint64_t every =
+            std::clamp(recordCount / kCheckpointsWanted, kCheckpointMin, kCheckpointMax);
+        checkpoints.reserve(static_cast<size_t>(recordCount / every + 2));
+        if (!arena.Charge(perChunk * rs)) {
+            outOfMemory = true;
+            return true;
+        }
+        chargedChunk = perChunk * rs;
+        chunk.resize(perChunk * rs);
         for (uint64_t first = 0; first < recordCount; first += perChunk) {
             const size_t count =
                 static_cast<size_t>(std::min<uint64_t>(perChunk, recordCount - first));
@@ -537,6 +762,8 @@ struct MftReader::Impl final : ProgressEstimate {
                 ++done;
                 ++stats.records;
                 if (!owner.pacer_.Tick()) return false;
+                const uint32_t recno = static_cast<uint32_t>(first + k);
+                if (recno % every == 0) TakeCheckpoint();
                 unsigned char* rec = chunk.data() + k * rs;
                 if (std::memcmp(rec, "FILE", 4) != 0) continue;  // never used
                 if (!ApplyFixups(rec, rs, "FILE")) {
@@ -545,168 +772,153 @@ struct MftReader::Impl final : ProgressEstimate {
                 }
                 const uint16_t flags = U16(rec + 0x16);
                 if (!(flags & kRecordInUse) || (U64(rec + 0x20) & kRefMask) != 0) continue;
-                const uint32_t recno = static_cast<uint32_t>(first + k);
-                FileInfo& f = files[recno];
-                f.inUse = true;
-                f.isDir = (flags & kRecordIsDir) != 0;
-                f.seq = U16(rec + 0x10);
                 ++stats.inUse;
-                Parse(recno, rec, rs, false);
+                bool made = false;
+                try {
+                    scan.Clear();
+                    scan.isDir = (flags & kRecordIsDir) != 0;
+                    scan.seq = U16(rec + 0x10);
+                    Parse(recno, rec, rs, false);
+                    if (scan.hasList) MergeExtensions(recno);
+                    made = Emit(recno);
+                } catch (const std::bad_alloc&) {
+                }
+                if (!made) {
+                    outOfMemory = true;
+                    // What was made of this file is dropped with the rest after its checkpoint.
+                    return true;
+                }
             }
         }
         return true;
     }
 
-    // Extension records, found through the attribute lists of their base records.
-    bool MergeExtensions() {
-        std::vector<unsigned char> list;
-        std::vector<unsigned char> rec;
-        for (size_t i = 0; i < lists.size(); ++i) {
+    // The folder that a name's parent reference points to, if it can hold entries.
+    TFILE_RECORD* FolderOf(uint64_t ref) const {
+        const uint64_t p = ref & kRefMask;
+        if (p >= kNone) return nullptr;
+        auto it = std::lower_bound(folders.begin(), folders.end(), static_cast<uint32_t>(p),
+                                   [](const FolderRef& f, uint32_t r) { return f.recno < r; });
+        if (it == folders.end() || it->recno != p) return nullptr;
+        const uint16_t pseq = static_cast<uint16_t>(ref >> 48);
+        if (pseq != 0 && pseq != it->seq) return nullptr;
+        return it->record;
+    }
+
+    // Gives every folder the array of its entries. False when memory ran out (or the caller
+    // asked to stop), with every folder empty again and the names as they were.
+    bool LinkTree() {
+        // Count the entries per folder; the parent waits in DOSName until its array exists.
+        for (TFILE_NAME* n = firstName; n; n = n->Next) {
+            TFILE_RECORD* parent = FolderOf(n->ParentRecord);
+            if (parent == RecordOf(n) || (parent && parent->NumDirItems == INT32_MAX))
+                parent = nullptr;
+            if (parent) ++parent->NumDirItems;
+            n->DOSName = reinterpret_cast<const char16_t*>(parent);
+            ++linked;
             if (!owner.pacer_.Tick()) return false;
-            PendingList& p = lists[i];
-            if (p.runs.empty()) {
-                list.swap(p.bytes);
-            } else if (!ReadRuns(p.runs, p.size, list)) {
-                continue;
-            } else {
-                ++stats.outsideLists;
-            }
-            std::vector<uint64_t> listed = ListedRecords(list, p.base);
-            std::sort(listed.begin(), listed.end());
-            listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
-            const uint16_t seq = files[p.base].seq;
-            for (uint64_t ext : listed) {
-                if (ext >= recordCount || files[ext].inUse) continue;
-                if (!LoadRecord(ext, rec)) continue;
-                const uint64_t back = U64(rec.data() + 0x20);
-                if (!(U16(rec.data() + 0x16) & kRecordInUse) || (back & kRefMask) != p.base ||
-                    (back >> 48) != seq)
-                    continue;
-                ++stats.extensions;
-                Parse(p.base, rec.data(), rec.size(), true);
+        }
+        bool ok = true;
+        for (FolderRef& f : folders) {
+            TFILE_RECORD* r = f.record;
+            if (r->NumDirItems == 0) continue;
+            r->DirItems = arena.NewArray<TDIR_ITEM>(static_cast<size_t>(r->NumDirItems));
+            r->NumDirItems = 0;
+            if (!r->DirItems) {
+                ok = false;
+                break;
             }
         }
-        lists.clear();
+        if (!ok) {
+            for (FolderRef& f : folders) {
+                f.record->DirItems = nullptr;
+                f.record->NumDirItems = 0;
+            }
+            for (TFILE_NAME* n = firstName; n; n = n->Next) n->DOSName = EndOf(n->Name);
+            return false;
+        }
+        for (TFILE_NAME* n = firstName; n;) {
+            TFILE_NAME* next = n->Next;
+            auto* parent = reinterpret_cast<TFILE_RECORD*>(const_cast<char16_t*>(n->DOSName));
+            n->DOSName = EndOf(n->Name);
+            n->Next = nullptr;
+            if (parent) {
+                TDIR_ITEM& item = parent->DirItems[parent->NumDirItems++];
+                item.FileName = n;
+                item.aRecord = RecordOf(n);
+            }
+            n = next;
+        }
+        firstName = lastName = nullptr;
         return true;
     }
 
-    TDATA_STREAM* StreamsOf(FileInfo& f, Arena& arena) {
-        if (f.streamsMade) return f.made;
-        f.streamsMade = true;
-        // A link to another place holds no bytes of its own.
-        if (f.reparse && !HoldsOwnContent(f.reparseTag)) return nullptr;
-        TDATA_STREAM* head = nullptr;
-        for (uint32_t k = f.firstStream; k != kNone; k = streams[k].next) {
-            const StreamRef& s = streams[k];
-            auto* st = arena.NewArray<TDATA_STREAM>(1);
-            const char16_t* nm =
-                st ? arena.CopyText(std::u16string_view(text).substr(s.text, s.length)) : nullptr;
-            if (!st || !nm) return f.made = head;
-            st->Name = nm;
-            st->Size = s.size;
-            st->ValidSize = s.size;
-            st->Next = head;
-            head = st;
+    // Drops the newest part of what was read, enough for the arrays of the rest to fit. False
+    // when nothing is left to drop.
+    bool MakeRoom() {
+        while (!checkpoints.empty()) {
+            const Checkpoint c = checkpoints.back();
+            checkpoints.pop_back();
+            const size_t freed = arena.BytesReserved() - c.mark.reserved;
+            const size_t need = static_cast<size_t>(c.names) * sizeof(TDIR_ITEM) / 16 * 17 +
+                                2 * Arena::kDefaultBlockSize;
+            if (freed < need && !checkpoints.empty()) continue;
+            arena.Rewind(c.mark);
+            lastName = c.last;
+            if (lastName) {
+                lastName->Next = nullptr;
+            } else {
+                firstName = nullptr;
+            }
+            nameCount = c.names;
+            folders.resize(c.folders);
+            root = c.root;
+            return root != nullptr;
         }
-        return f.made = head;
+        return false;
     }
 
-    TFILE_RECORD* NewRecord(Arena& arena, const FileInfo& f, std::u16string_view name) {
-        const size_t bytes =
-            sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (name.size() + 1) * sizeof(char16_t);
-        auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, alignof(void*)));
-        if (!base) return nullptr;
-        auto* r = reinterpret_cast<TFILE_RECORD*>(base);
-        auto* n = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
-        auto* chars = reinterpret_cast<char16_t*>(base + sizeof(TFILE_RECORD) + sizeof(TFILE_NAME));
-        if (!name.empty()) std::memcpy(chars, name.data(), name.size() * sizeof(char16_t));
-        n->Name = chars;
-        n->DOSName = chars + name.size();
-        r->IsDir = f.isDir ? 1 : 0;
-        r->Attr = f.attr | (f.isDir ? kAttrDirectory : 0u);
-        r->FileNames = n;
-        r->TimeCreation = Time(f.times[0]);
-        r->TimeLastWrite = Time(f.times[1]);
-        r->TimeLastAccess = Time(f.times[2]);
-        return r;
-    }
-
-    TFILE_RECORD* Build(Arena& arena, std::u16string_view rootName) {
-        if (!files[kRootRecord].inUse || !files[kRootRecord].isDir) return nullptr;
-        const size_t n = files.size();
-        // Children by parent, in the table's order.
-        std::vector<uint32_t> start(n + 1, 0);
-        auto parentOf = [&](const NameRef& nm) -> uint32_t {
-            const uint64_t p = nm.parent & kRefMask;
-            const uint16_t pseq = static_cast<uint16_t>(nm.parent >> 48);
-            if (p >= n || p == nm.owner) return kNone;
-            const FileInfo& pf = files[p];
-            if (!pf.inUse || !pf.isDir || (pseq != 0 && pseq != pf.seq)) return kNone;
-            return static_cast<uint32_t>(p);
-        };
-        for (const NameRef& nm : names) {
-            const uint32_t p = parentOf(nm);
-            if (p == kNone) {
-                if (nm.owner != kRootRecord) ++stats.unreachable;  // the root names itself
-                continue;
-            }
-            ++start[p + 1];
-        }
-        for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
-        std::vector<uint32_t> children(start[n]);
-        {
-            std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-            for (uint32_t k = 0; k < names.size(); ++k) {
-                const uint32_t p = parentOf(names[k]);
-                if (p != kNone) children[fill[p]++] = k;
-            }
-        }
-        FileInfo& rootInfo = files[kRootRecord];
-        TFILE_RECORD* root = NewRecord(arena, rootInfo, rootName);
-        if (!root) return nullptr;
-        rootInfo.visited = true;
-        ++stats.folders;
-        std::vector<std::pair<uint32_t, TFILE_RECORD*>> queue{{kRootRecord, root}};
+    // Counts what hangs off the root.
+    void CountTree() {
+        std::vector<const TFILE_RECORD*> stack{root};
         uint64_t placed = 0;
-        for (size_t q = 0; q < queue.size(); ++q) {
-            const uint32_t dir = queue[q].first;
-            TFILE_RECORD* dirRec = queue[q].second;
-            const uint32_t count = start[dir + 1] - start[dir];
-            if (count == 0) continue;
-            if (count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return nullptr;
-            auto* items = arena.NewArray<TDIR_ITEM>(count);
-            if (!items) return nullptr;
-            dirRec->DirItems = items;
-            for (uint32_t c = start[dir]; c < start[dir + 1]; ++c) {
-                const NameRef& nm = names[children[c]];
-                FileInfo& f = files[nm.owner];
-                TFILE_RECORD* r =
-                    NewRecord(arena, f, std::u16string_view(text).substr(nm.text, nm.length));
-                if (!r) return nullptr;
-                if (f.isDir) {
-                    ++stats.folders;
-                    // A folder is entered once: a second name for it stays an empty folder.
-                    const bool enter = !f.visited && (!f.reparse || HoldsOwnContent(f.reparseTag));
-                    if (enter) {
-                        f.visited = true;
-                        queue.emplace_back(nm.owner, r);
-                    }
+        while (!stack.empty()) {
+            const TFILE_RECORD* r = stack.back();
+            stack.pop_back();
+            ++stats.folders;
+            for (int32_t i = 0; i < r->NumDirItems; ++i) {
+                const TFILE_RECORD* c = r->DirItems[i].aRecord;
+                ++placed;
+                if (c->IsDir) {
+                    stack.push_back(c);
                 } else {
                     ++stats.files;
-                    r->Streams = StreamsOf(f, arena);
-                    for (const TDATA_STREAM* s = r->Streams; s; s = s->Next)
+                    for (const TDATA_STREAM* s = c->Streams; s; s = s->Next)
                         stats.bytes += s->ValidSize;
                 }
-                items[dirRec->NumDirItems].FileName = r->FileNames;
-                items[dirRec->NumDirItems].aRecord = r;
-                ++dirRec->NumDirItems;
-                ++placed;
-                if (!owner.pacer_.Tick()) return nullptr;
             }
         }
-        // Names under folders that hang off the tree (a parent chain that cycles) were never
-        // placed.
-        stats.unreachable += start[n] - placed;
+        stats.unreachable = nameCount - placed;
+    }
+
+    TFILE_RECORD* Build() {
+        // The chunk's memory goes to the folders' arrays.
+        std::vector<unsigned char>().swap(chunk);
+        arena.Uncharge(chargedChunk);
+        chargedChunk = 0;
+        for (;;) {
+            linked = 0;
+            if (!root) return nullptr;
+            if (LinkTree()) break;
+            if (owner.pacer_.Stopped()) return nullptr;
+            outOfMemory = true;
+            if (!MakeRoom()) return nullptr;
+        }
+        ReleaseScratch();
+        try {
+            CountTree();
+        } catch (const std::bad_alloc&) {
+        }
         return root;
     }
 };
@@ -718,24 +930,38 @@ MftReader::~MftReader() = default;
 
 TFILE_RECORD* MftReader::Run(std::u16string_view rootName) {
     stats_ = MftStats{};
+    outOfMemory_ = false;
+    rootName_ = rootName;
     unsigned char boot[512];
     if (!source_.ReadAt(0, boot, sizeof boot) || !ReadGeometry(boot, sizeof boot, geo_))
         return nullptr;
     // A volume larger than its source is a damaged or truncated image.
     if (geo_.totalClusters > source_.Size() / geo_.clusterSize + 1) return nullptr;
+    const Arena::Mark start = arena_.GetMark();
+    TFILE_RECORD* root = nullptr;
     try {
         Impl impl(*this);
         pacer_.SetEstimate(&impl);
-        TFILE_RECORD* root = nullptr;
-        if (impl.Bootstrap() && impl.ReadTable() && impl.MergeExtensions())
-            root = impl.Build(arena_, rootName);
+        bool read = false;
+        try {
+            read = impl.Bootstrap();
+        } catch (const std::bad_alloc&) {
+            impl.outOfMemory = true;
+        }
+        if (read) {
+            read = impl.ReadTable();
+            if (read && impl.outOfMemory && !impl.MakeRoom()) read = false;
+            if (read) root = impl.Build();
+        }
+        outOfMemory_ = impl.outOfMemory;
         pacer_.SetEstimate(nullptr);
-        return root;
     } catch (...) {
-        // Only growth of the scratch tables throws; the caller falls back.
         pacer_.SetEstimate(nullptr);
-        return nullptr;
+        root = nullptr;
     }
+    // Nothing half-made stays behind: the caller may walk the folders in the same arena.
+    if (!root) arena_.Rewind(start);
+    return root;
 }
 
 }  // namespace snap::ntfs

@@ -51,10 +51,15 @@ class MftReader {
     MftReader& operator=(const MftReader&) = delete;
 
     // The tree of the volume, root named rootName; null when the volume cannot be read as NTFS
-    // up to a complete tree (the caller falls back to a folder walk), or when stopped.
+    // (the caller falls back to a folder walk), when stopped, or when memory ran out before
+    // the root could be kept. When memory runs out the tree holds the files of the table read
+    // up to that point (less some, to make room for the folders' arrays): every count matches
+    // its array, and OutOfMemory tells the tree is not the whole volume. Nothing of the table
+    // stays in the arena when the result is null.
     undel::TFILE_RECORD* Run(std::u16string_view rootName);
 
     bool Stopped() const { return pacer_.Stopped(); }
+    bool OutOfMemory() const { return outOfMemory_; }
     const MftStats& Stats() const { return stats_; }
     const Geometry& Volume() const { return geo_; }
 
@@ -65,6 +70,8 @@ class MftReader {
     Pacer& pacer_;
     Geometry geo_;
     MftStats stats_;
+    std::u16string_view rootName_;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace snap::ntfs

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "NtfsImage.h"
+#include "SyntheticVolume.h"
 #include "TreeCheck.h"
 #include "ntfs/ByteSource.h"
 #include "ntfs/MftReader.h"
@@ -388,6 +389,131 @@ TEST(MftDamage, RandomDamageGivesAConsistentTreeOrNone) {
             EXPECT_TRUE(o.tree.valid) << "round " << round << ": " << o.tree.problem;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using ntfstest::RecordWriter;
+
+// A volume with the change journal and its look-alikes: $Extend\$UsnJrnl whose $J stream is
+// mostly sparse and continues in an extension record, a sparse user file with the same runs,
+// and a $UsnJrnl outside $Extend.
+class JournalVolume final : public ntfstest::SyntheticVolume {
+  public:
+    static constexpr uint64_t kHoles = 100000;  // sparse clusters before the tail
+    JournalVolume() : SyntheticVolume(32, 16) {}
+
+  protected:
+    bool Make(uint64_t recno, RecordWriter& w) override {
+        const int64_t data = static_cast<int64_t>(DataCluster());
+        std::vector<unsigned char> head;  // the holes, then 3 clusters
+        RecordWriter::Run(head, kHoles, 0, true);
+        RecordWriter::Run(head, 3, data);
+        const uint64_t logical = (kHoles + 8) * kCluster;
+        switch (recno) {
+            case 5:
+                w.Begin(3);
+                w.Name(5, u".");
+                break;
+            case 11:
+                w.Begin(3);
+                w.Name(5, u"$Extend");
+                break;
+            case 16:
+                w.Begin(1);
+                w.Name(11, u"$UsnJrnl");
+                w.AttributeList({16 | (1ull << 48), 17 | (1ull << 48)});
+                w.ResidentData(u"$Max", 32);
+                w.NonResidentData(u"$J", logical, head, 0, 0x8000);
+                break;
+            case 17: {  // the journal's last 5 clusters
+                w.Begin(1, 1, 16 | (1ull << 48));
+                std::vector<unsigned char> tail;
+                RecordWriter::Run(tail, 5, data + 3);
+                w.NonResidentData(u"$J", 0, tail, kHoles + 3);
+                break;
+            }
+            case 18:
+                w.Begin(1);
+                w.Name(5, u"sparse.bin");
+                w.NonResidentData(u"", logical, head, 0, 0x8000);
+                break;
+            case 19:
+                w.Begin(1);
+                w.Name(5, u"$UsnJrnl");
+                w.NonResidentData(u"$J", logical, head, 0, 0x8000);
+                break;
+            default:
+                return false;
+        }
+        w.Finish();
+        return true;
+    }
+};
+
+TEST(MftJournal, OnlyTheJournalStreamCountsItsClustersInUse) {
+    JournalVolume vol;
+    snap::Arena arena;
+    snap::Pacer pacer(nullptr, nullptr);
+    snap::ntfs::MftReader reader(arena, vol, pacer);
+    const snaptest::TreeSummary got = snaptest::Summarize(reader.Run(u"N:\\"));
+    ASSERT_TRUE(got.valid) << got.problem;
+    const uint64_t logical = (JournalVolume::kHoles + 8) * 4096;
+    const struct {
+        const char16_t* path;
+        uint64_t bytes;
+    } expected[] = {
+        {u"$Extend/$UsnJrnl", 8 * 4096 + 32},  // $J: 3 + 5 clusters in use; $Max as it is
+        {u"sparse.bin", logical},              // a sparse user file keeps its logical size
+        {u"$UsnJrnl", logical},                // not the journal: not in $Extend
+    };
+    for (const auto& e : expected) {
+        auto it = got.byPath.find(e.path);
+        ASSERT_NE(it, got.byPath.end()) << snaptest::Utf8(e.path);
+        EXPECT_EQ(snaptest::StreamBytes(it->second), e.bytes) << snaptest::Utf8(e.path);
+    }
+    EXPECT_EQ(reader.Stats().extensions, 1u);
+}
+
+// When memory runs out the reader hands over the part of the table it could keep: a consistent
+// tree, marked incomplete, never a crash; with enough memory the same arena reads it whole.
+TEST(MftMemory, RunningOutHandsOverAConsistentPartOfTheTable) {
+    ntfstest::GeneratedVolume vol(30000, 3000);
+    snap::Arena arena;
+    snap::Pacer pacer(nullptr, nullptr);
+    const uint64_t wholeEntries = vol.ExpectedFiles() + vol.ExpectedFolders();
+    uint64_t previous = 0;
+    for (size_t limit :
+         {size_t{0}, size_t{64} << 10, size_t{4} << 20, size_t{6} << 20, size_t{8} << 20}) {
+        arena.Reset();
+        arena.SetLimit(limit);
+        snap::ntfs::MftReader reader(arena, vol, pacer);
+        const undel::TFILE_RECORD* root = reader.Run(u"N:\\");
+        EXPECT_TRUE(reader.OutOfMemory()) << limit;
+        EXPECT_LE(arena.BytesReserved(), limit);
+        if (!root) {
+            EXPECT_EQ(arena.BytesReserved(), 0u) << "nothing half-made stays behind";
+            continue;
+        }
+        const snaptest::TreeSummary s = snaptest::Summarize(root, false);
+        ASSERT_TRUE(s.valid) << limit << ": " << s.problem;
+        EXPECT_EQ(s.files, reader.Stats().files);
+        EXPECT_LT(s.files + s.folders, wholeEntries);
+        EXPECT_GE(s.files + s.folders, previous) << "more memory, no less of the table";
+        previous = s.files + s.folders;
+    }
+    EXPECT_GT(previous, 1u) << "the larger limits keep part of the table";
+    arena.Reset();
+    arena.SetLimit(snap::Arena::kNoLimit);
+    snap::ntfs::MftReader reader(arena, vol, pacer);
+    const snaptest::TreeSummary whole = snaptest::Summarize(reader.Run(u"N:\\"), false);
+    EXPECT_FALSE(reader.OutOfMemory());
+    ASSERT_TRUE(whole.valid) << whole.problem;
+    EXPECT_EQ(whole.files, vol.ExpectedFiles());
+    EXPECT_EQ(whole.folders, vol.ExpectedFolders());
+    EXPECT_EQ(whole.bytes, vol.ExpectedBytes());
 }
 
 }  // namespace

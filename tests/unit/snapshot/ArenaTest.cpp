@@ -71,6 +71,37 @@ TEST(SnapshotArena, LimitRefusesCleanlyAndResetMakesRoomAgain) {
     EXPECT_NE(arena.Allocate(100), nullptr);
 }
 
+TEST(SnapshotArena, ChargedScratchCountsAgainstTheLimit) {
+    snap::Arena arena(4096, 64 * 1024);
+    EXPECT_TRUE(arena.Charge(60 * 1024));
+    EXPECT_FALSE(arena.Charge(8 * 1024));
+    EXPECT_EQ(arena.Allocate(8 * 1024), nullptr) << "the charge leaves no room for a block";
+    arena.Uncharge(60 * 1024);
+    EXPECT_NE(arena.Allocate(8 * 1024), nullptr);
+}
+
+TEST(SnapshotArena, RewindGivesBackWhatCameAfterTheMarkZeroedAgain) {
+    snap::Arena arena(4096);
+    auto* before = static_cast<unsigned char*>(arena.Allocate(100, 1));
+    ASSERT_NE(before, nullptr);
+    std::memset(before, 0x11, 100);
+    const snap::Arena::Mark mark = arena.GetMark();
+    const size_t reserved = arena.BytesReserved();
+    // Some of the current block, then blocks of its own and new current blocks.
+    auto* inSameBlock = static_cast<unsigned char*>(arena.Allocate(500, 1));
+    ASSERT_NE(inSameBlock, nullptr);
+    std::memset(inSameBlock, 0xEE, 500);
+    for (int i = 0; i < 50; ++i) std::memset(arena.Allocate(900, 1), 0xEE, 900);
+    std::memset(arena.Allocate(1 << 16, 1), 0xEE, 1 << 16);
+    arena.Rewind(mark);
+    EXPECT_EQ(arena.BytesReserved(), reserved);
+    EXPECT_EQ(arena.BlockCount(), 1u);
+    auto* again = static_cast<unsigned char*>(arena.Allocate(500, 1));
+    EXPECT_EQ(again, inSameBlock);
+    EXPECT_TRUE(AllZero(again, 500));
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(before[k], 0x11) << "before the mark stays";
+}
+
 TEST(SnapshotArena, CopyTextIsTerminated) {
     snap::Arena arena;
     const char16_t* t = arena.CopyText(u"Gr\u00f6\u00dfe");

@@ -44,6 +44,7 @@ class LoadedLibrary {
     TUNDELETE_EXPORT_TABLE& T() const { return *entry_(); }
     undel::UndeleteDLLGetVersion_t version() const { return version_; }
     undel::UndeleteDLLEntryW_t entry() const { return entry_; }
+    void* handle() const { return handle_; }
 
   private:
     void* handle_ = nullptr;
@@ -233,6 +234,7 @@ TEST(SnapshotLibrary, FailuresAreReturnValues) {
     ASSERT_EQ(::rmdir(gone.path().c_str()), 0);
     tree = nullptr;
     EXPECT_EQ(tb.UpdateSnapshot(s2, 1, &tree, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(tb.GetError(), 30u) << "the root could not be read";
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->IsDir, 1);
     EXPECT_EQ(tree->NumDirItems, 0);
@@ -277,11 +279,50 @@ TEST(SnapshotLibrary, StopFromTheCallbackEndsTheWalkWithAValidPartialTree) {
         Analysis a = Analyse(lib, U(kBigTree), &log);
         if (log.polls <= stopAt) GTEST_SKIP() << "walk ended before poll " << stopAt;
         EXPECT_EQ(a.updated, 0);
+        EXPECT_EQ(lib.T().GetError(), 0u) << "a stop is no failure";
         EXPECT_EQ(log.calls.size(), log.callsAtStop) << "no callback after the stop answer";
         ASSERT_TRUE(a.summary.valid) << a.summary.problem;
         EXPECT_LT(a.summary.files + a.summary.folders, full.summary.files + full.summary.folders);
         EXPECT_GT(a.summary.files + a.summary.folders, 1u);
     }
+}
+
+// Memory capped through the test hook: the update says it is incomplete (0, GetError 8) and
+// still hands over a consistent part of the tree; without the cap the next update is whole.
+TEST(SnapshotLibrary, RunningOutOfMemoryHandsOverAPartialTreeMarkedIncomplete) {
+    LoadedLibrary lib;
+    ASSERT_TRUE(lib.ok());
+    using SetLimit = void(UNDEL_STDCALL*)(uint64_t);
+    auto setLimit =
+        reinterpret_cast<SetLimit>(::dlsym(lib.handle(), "UndeleteDLLSetTestMemoryLimit"));
+    ASSERT_NE(setLimit, nullptr);
+    snaptest::TempTree t;
+    ASSERT_TRUE(t.ok());
+    for (int d = 0; d < 40; ++d) {
+        const std::string dir = "folder-with-a-longer-name-" + std::to_string(d);
+        ASSERT_TRUE(t.Dir(dir));
+        for (int f = 0; f < 50; ++f)
+            ASSERT_TRUE(t.File(dir + "/file-with-a-longer-name-" + std::to_string(f), 10));
+    }
+    const uint64_t wholeEntries = 1 + 40 + 40 * 50;
+    for (uint64_t limit : {uint64_t{1}, uint64_t{300} << 10}) {
+        setLimit(limit);
+        Analysis a = Analyse(lib, U(t.path() + "/"), nullptr);
+        setLimit(0);
+        EXPECT_EQ(a.updated, 0) << limit;
+        EXPECT_EQ(lib.T().GetError(), 8u) << limit;
+        if (limit == 1) {
+            EXPECT_FALSE(a.summary.valid) << "not even the root fits: no tree";
+            continue;
+        }
+        ASSERT_TRUE(a.summary.valid) << a.summary.problem;
+        EXPECT_LT(a.summary.folders + a.summary.files, wholeEntries);
+        EXPECT_EQ(a.summary.bytes, a.summary.files * 10);
+    }
+    Analysis whole = Analyse(lib, U(t.path() + "/"), nullptr);
+    EXPECT_EQ(whole.updated, 1);
+    EXPECT_EQ(lib.T().GetError(), 0u);
+    EXPECT_EQ(whole.summary.folders + whole.summary.files, wholeEntries);
 }
 
 }  // namespace

@@ -1,0 +1,256 @@
+// Ten million files end to end: a generated NTFS volume (10,000,000 files in 1,000,000 folders,
+// names of 20 to 30 characters, some beyond ASCII) whose file-table records are made as they
+// are read. Per run it measures the table reader alone, the folder walk of the same tree, and
+// the whole analysis (reader, the engine's DO_Drive, FreeSnapshot): time, peak memory and bytes
+// per file, then prints the medians. Prints figures only.
+//
+// ntfs_volume_bench [files] [folders] [runs]      defaults: 10000000 1000000 3
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SyntheticVolume.h"
+#include "VolumeAnalysis.h"
+#include "Walker.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Processor seconds of this process: on a shared machine the wall clock also counts waiting.
+double CpuNow() {
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Seconds the volume takes to make its table alone, read as the reader reads it.
+double MakingTheTable(ntfstest::GeneratedVolume& vol) {
+    std::vector<unsigned char> chunk(4 << 20);
+    const double c0 = CpuNow();
+    const uint64_t bytes = vol.Records() * ntfstest::RecordWriter::kSize;
+    const uint64_t start = ntfstest::SyntheticVolume::kTableCluster * 4096;
+    for (uint64_t at = 0; at < bytes; at += chunk.size())
+        vol.ReadAt(start + at, chunk.data(), std::min<uint64_t>(chunk.size(), bytes - at));
+    return CpuNow() - c0;
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    }
+    return -1;
+}
+
+// Peak resident memory from here on, as VmHWM minus the resident memory now.
+class PeakRss {
+  public:
+    PeakRss() {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        start_ = StatusKb("VmRSS");
+    }
+    double Bytes() const { return (StatusKb("VmHWM") - start_) * 1024.0; }
+
+  private:
+    long start_;
+};
+
+// The heap's high-water mark, sampled at every progress call and at the end.
+size_t gHeapBase = 0;
+size_t gHeapPeak = 0;
+void SampleHeap() {
+    const size_t h = HeapInUse();
+    if (h > gHeapPeak) gHeapPeak = h;
+}
+undel::BOOL32 UNDEL_STDCALL Sampling(int32_t, const char16_t*, int32_t, void*) {
+    SampleHeap();
+    return 0;
+}
+void StartHeap() {
+    ::malloc_trim(0);
+    gHeapBase = gHeapPeak = HeapInUse();
+}
+double HeapPeak() {
+    SampleHeap();
+    return static_cast<double>(gHeapPeak - gHeapBase);
+}
+
+// The generated volume's tree as folders to walk, listed in the same order as the table.
+class GeneratedFolders final : public snap::FolderSource {
+  public:
+    explicit GeneratedFolders(const ntfstest::GeneratedVolume& v) : v_(v) {}
+    bool OpenRoot(snap::Entry& root) override {
+        root.isDir = true;
+        path_.assign(1, -1);
+        return true;
+    }
+    bool Enter(std::u16string_view name) override {
+        // "Ordner <word> <number>__.dat": the number follows the last blank.
+        const size_t at = name.rfind(u' ');
+        if (at == std::u16string_view::npos) return false;
+        int64_t n = 0;
+        for (size_t k = at + 1; k < name.size() && name[k] >= u'0' && name[k] <= u'9'; ++k)
+            n = n * 10 + (name[k] - u'0');
+        path_.push_back(n);
+        return true;
+    }
+    void Leave() override { path_.pop_back(); }
+    void List(snap::EntrySink& sink) override {
+        const int64_t k = path_.back();
+        char16_t name[32];
+        snap::Entry e;
+        const uint64_t folders = v_.Folders();
+        const uint64_t first = k < 0 ? 0 : 100 + 10 * static_cast<uint64_t>(k);
+        const uint64_t end = std::min<uint64_t>(folders, k < 0 ? 100 : first + 10);
+        for (uint64_t i = first; i < end; ++i) {
+            e = snap::Entry{};
+            e.name = ntfstest::GeneratedVolume::FolderName(i, name);
+            e.isDir = e.enter = true;
+            if (!sink.Add(e)) return;
+        }
+        if (k < 0) return;
+        for (uint64_t j = static_cast<uint64_t>(k); j < v_.Files(); j += folders) {
+            e = snap::Entry{};
+            e.name = ntfstest::GeneratedVolume::FileName(j, name);
+            e.size = ntfstest::GeneratedVolume::FileSize(j);
+            if (!sink.Add(e)) return;
+        }
+    }
+
+  private:
+    const ntfstest::GeneratedVolume& v_;
+    std::vector<int64_t> path_;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const uint32_t files = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 10000000;
+    const uint32_t folders = argc > 2 ? static_cast<uint32_t>(std::atol(argv[2])) : 1000000;
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+    ntfstest::GeneratedVolume vol(files, std::max<uint32_t>(folders, 1));
+    std::printf("volume: %u files in %u folders, %llu table records, %d-bit build\n", files,
+                folders, static_cast<unsigned long long>(vol.Records()),
+                static_cast<int>(sizeof(void*) * 8));
+
+    std::vector<double> readS, readCpu, readRate, makeCpu, walkCpu, allCpu, readRss, readHeap,
+        walkS, walkRss, walkHeap, allS, allRss, allHeap, allAtFree;
+    for (int run = 0; run < runs; ++run) {
+        {
+            StartHeap();
+            PeakRss peak;
+            snap::Arena arena;
+            snap::Pacer pacer(Sampling, nullptr);
+            snap::ntfs::MftReader reader(arena, vol, pacer);
+            const auto t0 = Clock::now();
+            const double c0 = CpuNow();
+            const bool ok = reader.Run(u"C:\\") && !reader.OutOfMemory();
+            readCpu.push_back(CpuNow() - c0);
+            readS.push_back(Seconds(t0));
+            readRss.push_back(peak.Bytes());
+            readHeap.push_back(HeapPeak());
+            makeCpu.push_back(MakingTheTable(vol));
+            // The reader's own rate: without the time the volume spends making its records.
+            readRate.push_back(static_cast<double>(reader.Stats().records) /
+                               std::max(1e-9, readCpu.back() - makeCpu.back()));
+            std::printf(
+                "run %d: reader %.2f s (cpu %.2f s, of which making the records %.2f s), "
+                "%.0f records/s, peak %.0f MiB (heap %.0f MiB)%s\n",
+                run + 1, readS.back(), readCpu.back(), makeCpu.back(), readRate.back(),
+                readRss.back() / kMiB, readHeap.back() / kMiB, ok ? "" : ", INCOMPLETE");
+        }
+        {
+            StartHeap();
+            PeakRss peak;
+            snap::Arena arena;
+            snap::Pacer pacer(Sampling, nullptr);
+            GeneratedFolders source(vol);
+            snap::Walker walker(arena, source, pacer);
+            const auto t0 = Clock::now();
+            const double c0 = CpuNow();
+            walker.Run(u"C:\\");
+            walkCpu.push_back(CpuNow() - c0);
+            walkS.push_back(Seconds(t0));
+            walkRss.push_back(peak.Bytes());
+            walkHeap.push_back(HeapPeak());
+            std::printf(
+                "run %d: walk of the same tree %.2f s (cpu %.2f s), peak %.0f MiB (heap %.0f "
+                "MiB)%s\n",
+                run + 1, walkS.back(), walkCpu.back(), walkRss.back() / kMiB,
+                walkHeap.back() / kMiB, walker.Complete() ? "" : ", INCOMPLETE");
+        }
+        {
+            StartHeap();
+            PeakRss peak;
+            double atFree = 0;
+            ntfstest::AnalysisHooks hooks;
+            hooks.afterUpdate = SampleHeap;
+            hooks.beforeFree = [&] {
+                SampleHeap();
+                atFree = static_cast<double>(HeapInUse() - gHeapBase);
+            };
+            const auto t0 = Clock::now();
+            const double c0 = CpuNow();
+            const ntfstest::AnalysisResult r = ntfstest::AnalyseVolume(vol, hooks);
+            allCpu.push_back(CpuNow() - c0);
+            allS.push_back(Seconds(t0));
+            allRss.push_back(peak.Bytes());
+            allHeap.push_back(HeapPeak());
+            allAtFree.push_back(atFree);
+            const bool right = r.readerComplete && r.totalFiles == vol.ExpectedFiles() &&
+                               r.folders + 1 == vol.ExpectedFolders();
+            std::printf(
+                "run %d: whole analysis %.2f s (reader %.2f s), peak %.0f MiB (heap %.0f "
+                "MiB), %u rows%s\n",
+                run + 1, allS.back(), r.readerSeconds, allRss.back() / kMiB, allHeap.back() / kMiB,
+                r.rows, right ? "" : ", TOTALS WRONG");
+        }
+    }
+    const double n = files;
+    std::printf("\nmedians of %d runs, %u files (wall and processor seconds):\n", runs, files);
+    std::printf(
+        "  reader alone    %7.2f s, cpu %6.2f s  peak %6.0f MiB = %6.1f bytes/file (heap %6.1f)\n",
+        Median(readS), Median(readCpu), Median(readRss) / kMiB, Median(readRss) / n,
+        Median(readHeap) / n);
+    std::printf("    records/s %.0f (the volume making its records: cpu %.2f s, left out)\n",
+                Median(readRate), Median(makeCpu));
+    std::printf(
+        "  walk, same tree %7.2f s, cpu %6.2f s  peak %6.0f MiB = %6.1f bytes/file (heap %6.1f)\n",
+        Median(walkS), Median(walkCpu), Median(walkRss) / kMiB, Median(walkRss) / n,
+        Median(walkHeap) / n);
+    std::printf(
+        "  whole analysis  %7.2f s, cpu %6.2f s  peak %6.0f MiB = %6.1f bytes/file (heap %6.1f)\n",
+        Median(allS), Median(allCpu), Median(allRss) / kMiB, Median(allRss) / n,
+        Median(allHeap) / n);
+    std::printf("    snapshot and tree together at FreeSnapshot: %.1f bytes/file\n",
+                Median(allAtFree) / n);
+    return 0;
+}

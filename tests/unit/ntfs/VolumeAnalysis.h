@@ -1,0 +1,75 @@
+#pragma once
+// A whole analysis of an NTFS volume as the program runs it: the engine's DO_Drive calls the
+// library (here a scripted one whose update runs the table reader over the given source), builds
+// its tree and frees the snapshot. Shared by the smoke test and the benchmark.
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "ScriptedSnapshot.h"
+#include "analysis/ResultTree.h"
+#include "analysis/nogui_Orvella.h"
+#include "app/Globals.h"
+#include "ntfs/ByteSource.h"
+#include "ntfs/MftReader.h"
+
+namespace ntfstest {
+
+struct AnalysisResult {
+    bool readerComplete = false;
+    uint64_t records = 0;      // file-table records the reader looked at
+    double readerSeconds = 0;  // the update alone
+    uint32_t rows = 0;
+    uint32_t totalFiles = 0;
+    int64_t totalSize = 0;
+    uint32_t folders = 0;  // the top row's count of folders beneath it
+};
+
+// hooks: called inside the update once the snapshot is made, and inside FreeSnapshot before the
+// snapshot goes (the moment snapshot and tree both exist).
+struct AnalysisHooks {
+    std::function<void()> afterUpdate;
+    std::function<void()> beforeFree;
+};
+
+inline AnalysisResult AnalyseVolume(snap::ntfs::ByteSource& volume,
+                                    const AnalysisHooks& hooks = {}) {
+    using namespace orv;
+    orv::testing::ScriptedSystem sys;
+    platform::SetSystem(&sys);
+    ProgramFolder = u"\\bench";
+    ScanAbortRequested = false;
+    orv::testing::Script() = orv::testing::LibraryScript{};
+    AnalysisResult out;
+    {
+        analysis::ResultTree tree;
+        analysis::TOrvella engine(&tree);
+        auto arena = std::make_unique<snap::Arena>();
+        orv::testing::Script().onUpdate = [&] {
+            snap::Pacer pacer(nullptr, nullptr);
+            snap::ntfs::MftReader reader(*arena, volume, pacer);
+            const auto t0 = std::chrono::steady_clock::now();
+            orv::testing::Script().root = reader.Run(u"C:\\");
+            out.readerSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            out.readerComplete = orv::testing::Script().root && !reader.OutOfMemory();
+            out.records = reader.Stats().records;
+            if (hooks.afterUpdate) hooks.afterUpdate();
+        };
+        orv::testing::Script().onFree = [&] {
+            if (hooks.beforeFree) hooks.beforeFree();
+            arena.reset();
+        };
+        engine.DO_Drive(u"C:\\");
+        out.rows = tree.NodeCount();
+        out.totalFiles = engine.TotalFiles;
+        out.totalSize = engine.TotalSize;
+        const analysis::NodeId top = tree.GetFirst();
+        if (top != analysis::kNoNode) out.folders = tree.Folders(top);
+    }
+    orv::testing::Script() = orv::testing::LibraryScript{};
+    platform::SetSystem(nullptr);
+    return out;
+}
+
+}  // namespace ntfstest
