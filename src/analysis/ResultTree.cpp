@@ -21,13 +21,21 @@ bool FitsOneByte(std::u16string_view s) {
 ResultTree::ResultTree() = default;
 ResultTree::~ResultTree() = default;
 
+size_t ResultTree::RowBytes() const {
+    return size_t{liveNodes_} * sizeof(Node) + size_t{liveExtras_} * sizeof(Extra) + textLive_;
+}
+
 NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t flags) {
     if (text.size() > kLengthMask) return kNoNode;
+    if (allocLimit_ != 0) {
+        const size_t textBytes = text.size() * (FitsOneByte(text) ? 1 : 2);
+        if (RowBytes() + sizeof(Node) + textBytes > allocLimit_) return kNoNode;
+    }
     NodeId id;
     try {
         if (freeList_ != kNoNode) {
             id = freeList_;
-            freeList_ = At(id).nextSibling;
+            freeList_ = At(id).next;
         } else {
             if (usedNodes_ == kNoNode) return kNoNode;
             if ((usedNodes_ >> kNodeChunkShift) >= nodeChunks_.size()) {
@@ -37,19 +45,16 @@ NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t fla
         }
         Node& n = At(id);
         n.parent = parent;
-        n.firstChild = kNoNode;
         n.lastChild = kNoNode;
-        n.nextSibling = kNoNode;
+        n.next = kNoNode;
         n.size = 0;
-        n.folders = 0;
-        n.files = 0;
-        n.imageIndex = 0;
+        n.extra = kNoExtra;
         n.bits = flags;
         try {
             StoreText(n, text);
         } catch (const std::bad_alloc&) {
             n.bits = kFreeBit;
-            n.nextSibling = freeList_;
+            n.next = freeList_;
             freeList_ = id;
             return kNoNode;
         }
@@ -58,25 +63,71 @@ NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t fla
         return kNoNode;
     }
 
-    if (parent == kNoNode) {
-        if (lastTop_ == kNoNode) {
-            firstTop_ = id;
-        } else {
-            At(lastTop_).nextSibling = id;
-        }
-        lastTop_ = id;
+    // Appended to the ring of parent's children.
+    NodeId& last = LastOf(parent);
+    Node& n = At(id);
+    n.bits |= kLastBit;
+    if (last == kNoNode) {
+        n.next = id;
     } else {
-        Node& p = At(parent);
-        if (p.lastChild == kNoNode) {
-            p.firstChild = id;
-        } else {
-            At(p.lastChild).nextSibling = id;
-        }
-        p.lastChild = id;
+        Node& l = At(last);
+        n.next = l.next;
+        l.next = id;
+        l.bits &= ~kLastBit;
     }
+    last = id;
     ++liveNodes_;
     Changed();
     return id;
+}
+
+ResultTree::Extra* ResultTree::EnsureExtra(NodeId node) {
+    Node& n = At(node);
+    if (n.extra != kNoExtra) return &ExtraAt(n.extra);
+    if (allocLimit_ != 0 && RowBytes() + sizeof(Extra) > allocLimit_) return nullptr;
+    uint32_t x;
+    if (freeExtras_ != kNoExtra) {
+        x = freeExtras_;
+        freeExtras_ = ExtraAt(x).folders;
+    } else {
+        if (usedExtras_ == kNoExtra) return nullptr;
+        if ((usedExtras_ >> kNodeChunkShift) >= extraChunks_.size()) {
+            try {
+                extraChunks_.push_back(std::make_unique_for_overwrite<Extra[]>(kNodeChunkSize));
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        }
+        x = usedExtras_++;
+    }
+    ++liveExtras_;
+    n.extra = x;
+    Extra& e = ExtraAt(x);
+    e = {0, 0, 0};
+    return &e;
+}
+
+void ResultTree::ReleaseExtra(Node& n) {
+    if (n.extra == kNoExtra) return;
+    ExtraAt(n.extra).folders = freeExtras_;
+    freeExtras_ = n.extra;
+    n.extra = kNoExtra;
+    --liveExtras_;
+}
+
+void ResultTree::SetFolders(NodeId node, uint32_t v) {
+    if (v == 0 && At(node).extra == kNoExtra) return;
+    if (Extra* e = EnsureExtra(node)) e->folders = v;
+}
+
+void ResultTree::SetFiles(NodeId node, uint32_t v) {
+    if (v == 0 && At(node).extra == kNoExtra) return;
+    if (Extra* e = EnsureExtra(node)) e->files = v;
+}
+
+void ResultTree::SetImageIndex(NodeId node, int32_t v) {
+    if (v == 0 && At(node).extra == kNoExtra) return;
+    if (Extra* e = EnsureExtra(node)) e->imageIndex = v;
 }
 
 void ResultTree::StoreText(Node& n, std::u16string_view text) {
@@ -143,11 +194,15 @@ NodeId ResultTree::AddChild(NodeId parent, const TSizeNode& row) {
     uint32_t flags = kOwnPathBit | (row.IsFolder ? kFolderBit : 0);
     const NodeId id = NewNode(parent, row.FullPath, flags);
     if (id == kNoNode) return id;
-    Node& n = At(id);
-    n.size = row.Size;
-    n.folders = row.Folders;
-    n.files = row.Files;
-    n.imageIndex = row.ImageIndex;
+    At(id).size = row.Size;
+    if (row.IsFolder || row.Folders != 0 || row.Files != 0 || row.ImageIndex != 0) {
+        Extra* e = EnsureExtra(id);
+        if (e == nullptr) {
+            DeleteNode(id);
+            return kNoNode;
+        }
+        *e = {row.Folders, row.Files, row.ImageIndex};
+    }
     return id;
 }
 
@@ -156,13 +211,21 @@ NodeId ResultTree::AddNamedChild(NodeId parent, std::u16string_view segment, boo
     uint32_t flags = isFolder ? kFolderBit : 0;
     if (parent == kNoNode) flags |= kOwnPathBit;
     const NodeId id = NewNode(parent, segment, flags);
-    if (id != kNoNode) At(id).size = size;
+    if (id == kNoNode) return id;
+    At(id).size = size;
+    // A folder's totals are written later; their room is taken now, while adding may fail.
+    if (isFolder && EnsureExtra(id) == nullptr) {
+        DeleteNode(id);
+        return kNoNode;
+    }
     return id;
 }
 
 void ResultTree::Clear() {
     nodeChunks_.clear();
     nodeChunks_.shrink_to_fit();
+    extraChunks_.clear();
+    extraChunks_.shrink_to_fit();
     textChunks_.clear();
     textChunks_.shrink_to_fit();
     bigTexts_.clear();
@@ -170,8 +233,10 @@ void ResultTree::Clear() {
     usedNodes_ = 0;
     liveNodes_ = 0;
     freeList_ = kNoNode;
-    firstTop_ = kNoNode;
     lastTop_ = kNoNode;
+    usedExtras_ = 0;
+    liveExtras_ = 0;
+    freeExtras_ = kNoExtra;
     textUsed_ = 0;
     textLive_ = 0;
     textDead_ = 0;
@@ -180,35 +245,39 @@ void ResultTree::Clear() {
 
 void ResultTree::DeleteNode(NodeId node) {
     if (!IsValid(node)) return;
+    // Out of its parent's ring; the node before it is found from the last one round.
     const NodeId parent = At(node).parent;
-    NodeId& first = parent == kNoNode ? firstTop_ : At(parent).firstChild;
-    NodeId& last = parent == kNoNode ? lastTop_ : At(parent).lastChild;
-    NodeId prev = kNoNode;
-    for (NodeId c = first; c != node; c = At(c).nextSibling) prev = c;
-    if (prev == kNoNode) {
-        first = At(node).nextSibling;
+    NodeId& last = LastOf(parent);
+    if (At(node).next == node) {
+        last = kNoNode;
     } else {
-        At(prev).nextSibling = At(node).nextSibling;
+        NodeId prev = last;
+        while (At(prev).next != node) prev = At(prev).next;
+        At(prev).next = At(node).next;
+        if (last == node) {
+            last = prev;
+            At(prev).bits |= kLastBit;
+        }
     }
-    if (last == node) last = prev;
 
     // Post-order, so a row is freed only after everything beneath it.
     NodeId cur = node;
-    while (At(cur).firstChild != kNoNode) cur = At(cur).firstChild;
+    while (FirstChild(cur) != kNoNode) cur = FirstChild(cur);
     for (;;) {
         Node& n = At(cur);
         const NodeId up = n.parent;
-        const NodeId next = n.nextSibling;
+        const NodeId next = (n.bits & kLastBit) ? kNoNode : n.next;
         const bool done = cur == node;
         ReleaseText(n);
+        ReleaseExtra(n);
         n.bits = kFreeBit;
-        n.nextSibling = freeList_;
+        n.next = freeList_;
         freeList_ = cur;
         --liveNodes_;
         if (done) break;
         if (next != kNoNode) {
             cur = next;
-            while (At(cur).firstChild != kNoNode) cur = At(cur).firstChild;
+            while (FirstChild(cur) != kNoNode) cur = FirstChild(cur);
         } else {
             cur = up;
         }
@@ -264,10 +333,10 @@ bool ResultTree::IsValid(NodeId node) const {
 
 NodeId ResultTree::GetNext(NodeId node) const {
     if (node == kNoNode) return kNoNode;
-    if (At(node).firstChild != kNoNode) return At(node).firstChild;
+    if (At(node).lastChild != kNoNode) return At(At(node).lastChild).next;
     while (node != kNoNode) {
         const Node& n = At(node);
-        if (n.nextSibling != kNoNode) return n.nextSibling;
+        if (!(n.bits & kLastBit)) return n.next;
         node = n.parent;
     }
     return kNoNode;
@@ -278,20 +347,23 @@ NodeId ResultTree::Parent(NodeId node) const {
 }
 
 NodeId ResultTree::FirstChild(NodeId node) const {
-    return node == kNoNode ? firstTop_ : At(node).firstChild;
+    const NodeId last = LastOf(node);
+    return last == kNoNode ? kNoNode : At(last).next;
 }
 
 NodeId ResultTree::LastChild(NodeId node) const {
-    return node == kNoNode ? lastTop_ : At(node).lastChild;
+    return LastOf(node);
 }
 
 NodeId ResultTree::NextSibling(NodeId node) const {
-    return node == kNoNode ? kNoNode : At(node).nextSibling;
+    if (node == kNoNode) return kNoNode;
+    const Node& n = At(node);
+    return (n.bits & kLastBit) ? kNoNode : n.next;
 }
 
 uint32_t ResultTree::ChildCount(NodeId node) const {
     uint32_t count = 0;
-    for (NodeId c = FirstChild(node); c != kNoNode; c = At(c).nextSibling) ++count;
+    for (NodeId c = FirstChild(node); c != kNoNode; c = NextSibling(c)) ++count;
     return count;
 }
 
@@ -325,10 +397,10 @@ TSizeNode ResultTree::Row(NodeId node) const {
     TSizeNode row;
     row.FullPath = FullPath(node);
     row.Size = n.size;
-    row.Folders = n.folders;
-    row.Files = n.files;
+    row.Folders = Folders(node);
+    row.Files = Files(node);
     row.IsFolder = (n.bits & kFolderBit) != 0;
-    row.ImageIndex = n.imageIndex;
+    row.ImageIndex = ImageIndex(node);
     return row;
 }
 
@@ -359,10 +431,22 @@ void ResultTree::EndUpdate() {
     }
 }
 
+template <typename IdAt>
+void ResultTree::Relink(NodeId parent, size_t count, IdAt idAt) {
+    for (size_t i = 0; i < count; ++i) {
+        Node& n = At(idAt(i));
+        n.next = idAt(i + 1 < count ? i + 1 : 0);
+        n.bits &= ~kLastBit;
+    }
+    const NodeId last = idAt(count - 1);
+    At(last).bits |= kLastBit;
+    LastOf(parent) = last;
+}
+
 void ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descending,
                            std::vector<NodeId>& scratch) {
     scratch.clear();
-    for (NodeId c = FirstChild(parent); c != kNoNode; c = At(c).nextSibling) scratch.push_back(c);
+    for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) scratch.push_back(c);
     if (scratch.size() < 2) return;
     if (descending) {
         std::stable_sort(scratch.begin(), scratch.end(),
@@ -371,9 +455,7 @@ void ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descendin
         std::stable_sort(scratch.begin(), scratch.end(),
                          [&](NodeId a, NodeId b) { return compare(a, b) < 0; });
     }
-    for (size_t i = 0; i + 1 < scratch.size(); ++i) At(scratch[i]).nextSibling = scratch[i + 1];
-    At(scratch.back()).nextSibling = kNoNode;
-    Relink(parent, scratch.front(), scratch.back());
+    Relink(parent, scratch.size(), [&](size_t i) { return scratch[i]; });
 }
 
 namespace {
@@ -410,7 +492,7 @@ void RadixSort(std::vector<std::pair<uint64_t, NodeId>>& items) {
 void ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
                                 std::vector<std::pair<uint64_t, NodeId>>& scratch) {
     scratch.clear();
-    for (NodeId c = FirstChild(parent); c != kNoNode; c = At(c).nextSibling) {
+    for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) {
         scratch.emplace_back(c < keys.size() ? keys[c] : 0, c);
     }
     if (scratch.size() < 2) return;
@@ -425,24 +507,7 @@ void ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descen
     } else {
         RadixSort(scratch);
     }
-    // The rows lie anywhere in memory in their new order: each is fetched ahead of its write.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i + 1 < scratch.size(); ++i) {
-        if (i + kAhead < scratch.size()) __builtin_prefetch(&At(scratch[i + kAhead].second), 1);
-        At(scratch[i].second).nextSibling = scratch[i + 1].second;
-    }
-    At(scratch.back().second).nextSibling = kNoNode;
-    Relink(parent, scratch.front().second, scratch.back().second);
-}
-
-void ResultTree::Relink(NodeId parent, NodeId first, NodeId last) {
-    if (parent == kNoNode) {
-        firstTop_ = first;
-        lastTop_ = last;
-    } else {
-        At(parent).firstChild = first;
-        At(parent).lastChild = last;
-    }
+    Relink(parent, scratch.size(), [&](size_t i) { return scratch[i].second; });
 }
 
 template <typename SortOne>
@@ -453,16 +518,16 @@ void ResultTree::SortLevels(NodeId parent, bool allLevels, SortOne sortOne) {
         // Each row's children are sorted before the walk descends into them.
         NodeId cur = FirstChild(parent);
         while (cur != kNoNode) {
-            if (At(cur).firstChild != kNoNode) {
+            if (At(cur).lastChild != kNoNode) {
                 sortOne(cur);
-                cur = At(cur).firstChild;
+                cur = FirstChild(cur);
                 continue;
             }
-            while (cur != kNoNode && At(cur).nextSibling == kNoNode) {
+            while (cur != kNoNode && NextSibling(cur) == kNoNode) {
                 cur = At(cur).parent;
                 if (cur == parent) cur = kNoNode;
             }
-            if (cur != kNoNode) cur = At(cur).nextSibling;
+            if (cur != kNoNode) cur = NextSibling(cur);
         }
     }
     Changed();
@@ -485,6 +550,8 @@ void ResultTree::SortChildrenByKey(NodeId parent, const SortKeys& keys, bool des
 size_t ResultTree::BytesHeld() const {
     size_t bytes = nodeChunks_.size() * kNodeChunkSize * sizeof(Node) +
                    nodeChunks_.capacity() * sizeof(nodeChunks_[0]) +
+                   extraChunks_.size() * kNodeChunkSize * sizeof(Extra) +
+                   extraChunks_.capacity() * sizeof(extraChunks_[0]) +
                    textChunks_.size() * kTextChunkSize +
                    textChunks_.capacity() * sizeof(textChunks_[0]) +
                    bigTexts_.capacity() * sizeof(bigTexts_[0]);
@@ -513,14 +580,15 @@ void ResultTree::Walker::Enter(NodeId node) {
 bool ResultTree::Walker::Next() {
     if (!started_) {
         started_ = true;
-        if (tree_.firstTop_ == kNoNode) return false;
+        const NodeId first = tree_.GetFirst();
+        if (first == kNoNode) return false;
         start_.push_back(0);
         end_.push_back(0);
-        Enter(tree_.firstTop_);
+        Enter(first);
         return true;
     }
     if (node_ == kNoNode) return false;
-    const NodeId child = tree_.At(node_).firstChild;
+    const NodeId child = tree_.FirstChild(node_);
     if (child != kNoNode) {
         start_.push_back(0);
         end_.push_back(0);
@@ -528,7 +596,7 @@ bool ResultTree::Walker::Next() {
         return true;
     }
     NodeId cur = node_;
-    while (cur != kNoNode && tree_.At(cur).nextSibling == kNoNode) {
+    while (cur != kNoNode && tree_.NextSibling(cur) == kNoNode) {
         cur = tree_.At(cur).parent;
         start_.pop_back();
         end_.pop_back();
@@ -537,7 +605,7 @@ bool ResultTree::Walker::Next() {
         node_ = kNoNode;
         return false;
     }
-    Enter(tree_.At(cur).nextSibling);
+    Enter(tree_.NextSibling(cur));
     return true;
 }
 

@@ -55,7 +55,7 @@ class ResultTree {
     void DeleteNode(NodeId node);
 
     // Navigation; kNoNode where there is none.
-    NodeId GetFirst() const { return firstTop_; }
+    NodeId GetFirst() const { return lastTop_ == kNoNode ? kNoNode : At(lastTop_).next; }
     NodeId GetNext(NodeId node) const;  // tree order: depth first, parents before children
     NodeId Parent(NodeId node) const;
     NodeId FirstChild(NodeId node) const;  // kNoNode: the first top-level row
@@ -74,15 +74,26 @@ class ResultTree {
     void AppendStoredText(NodeId node, std::u16string& out) const { AppendText(At(node), out); }
     bool HasOwnPath(NodeId node) const;
     int64_t Size(NodeId node) const { return At(node).size; }
-    uint32_t Folders(NodeId node) const { return At(node).folders; }
-    uint32_t Files(NodeId node) const { return At(node).files; }
+    uint32_t Folders(NodeId node) const {
+        const uint32_t x = At(node).extra;
+        return x == kNoExtra ? 0 : ExtraAt(x).folders;
+    }
+    uint32_t Files(NodeId node) const {
+        const uint32_t x = At(node).extra;
+        return x == kNoExtra ? 0 : ExtraAt(x).files;
+    }
     bool IsFolder(NodeId node) const { return (At(node).bits & kFolderBit) != 0; }
-    int32_t ImageIndex(NodeId node) const { return At(node).imageIndex; }
+    int32_t ImageIndex(NodeId node) const {
+        const uint32_t x = At(node).extra;
+        return x == kNoExtra ? 0 : ExtraAt(x).imageIndex;
+    }
     bool IsVisible(NodeId node) const { return (At(node).bits & kHiddenBit) == 0; }
     void SetSize(NodeId node, int64_t v) { At(node).size = v; }
-    void SetFolders(NodeId node, uint32_t v) { At(node).folders = v; }
-    void SetFiles(NodeId node, uint32_t v) { At(node).files = v; }
-    void SetImageIndex(NodeId node, int32_t v) { At(node).imageIndex = v; }
+    // A row gets room for these three when it is added as a folder or with a value other than
+    // 0; setting one on a row without that room needs memory, and fails as an add would.
+    void SetFolders(NodeId node, uint32_t v);
+    void SetFiles(NodeId node, uint32_t v);
+    void SetImageIndex(NodeId node, int32_t v);
     void SetVisible(NodeId node, bool visible);
 
     // Updates: while suspended, changes are only noted; the hook runs once when the last
@@ -104,6 +115,10 @@ class ResultTree {
 
     // Bytes the tree holds for its nodes and texts (chunks included, bookkeeping excluded).
     size_t BytesHeld() const;
+
+    // An add fails, as when memory runs out, once the rows' nodes and texts would take more
+    // than this many bytes (0: no limit). Lets a small tree stand in for a full address space.
+    void SetAllocationLimit(size_t bytes) { allocLimit_ = bytes; }
 
     // Walks every row in tree order with its FullPath built incrementally, which is much
     // cheaper than FullPath() per row.
@@ -134,27 +149,34 @@ class ResultTree {
     static constexpr uint32_t kOwnPathBit = 1u << 29;
     static constexpr uint32_t kWideBit = 1u << 28;  // text stored as UTF-16
     static constexpr uint32_t kFreeBit = 1u << 27;
-    static constexpr uint32_t kLengthMask = (1u << 27) - 1;
+    static constexpr uint32_t kLastBit = 1u << 26;  // last of its siblings
+    static constexpr uint32_t kLengthMask = (1u << 26) - 1;
+    static constexpr uint32_t kNoExtra = 0xFFFFFFFFu;
 
+    // The children of a row form a ring: the row knows its last child, and the last child's
+    // `next` leads back to the first. One link per row instead of two, and appending stays
+    // cheap. Counts and images, which file rows of a scan never have, live beside the nodes.
 #pragma pack(push, 4)
     struct Node {
         NodeId parent;
-        NodeId firstChild;
         NodeId lastChild;
-        NodeId nextSibling;  // also the free-list link
+        NodeId next;     // next sibling, the first one after the last; also the free-list link
+        uint32_t text;   // reference into the text pool
+        uint32_t bits;   // flags above | text length in characters
+        uint32_t extra;  // index of the row's Extra, kNoExtra when its values are all 0
         int64_t size;
-        uint32_t folders;
-        uint32_t files;
-        int32_t imageIndex;
-        uint32_t text;  // reference into the text pool
-        uint32_t bits;  // flags above | text length in characters
     };
 #pragma pack(pop)
-    static_assert(sizeof(Node) == 44);
+    static_assert(sizeof(Node) == 32);
+    struct Extra {
+        uint32_t folders;  // also the free-list link
+        uint32_t files;
+        int32_t imageIndex;
+    };
 
     static constexpr uint32_t kNodeChunkShift = 12;
     static constexpr uint32_t kNodeChunkSize = 1u << kNodeChunkShift;
-    static constexpr uint32_t kTextChunkShift = 20;
+    static constexpr uint32_t kTextChunkShift = 18;
     static constexpr uint32_t kTextChunkSize = 1u << kTextChunkShift;
     // Texts larger than this go to a side list; their reference has the top bit set.
     static constexpr uint32_t kBigTextBit = 0x80000000u;
@@ -166,6 +188,23 @@ class ResultTree {
     const Node& At(NodeId id) const {
         return nodeChunks_[id >> kNodeChunkShift][id & (kNodeChunkSize - 1)];
     }
+    Extra& ExtraAt(uint32_t x) {
+        return extraChunks_[x >> kNodeChunkShift][x & (kNodeChunkSize - 1)];
+    }
+    const Extra& ExtraAt(uint32_t x) const {
+        return extraChunks_[x >> kNodeChunkShift][x & (kNodeChunkSize - 1)];
+    }
+    // The row's Extra, made when it has none; null when memory ran out.
+    Extra* EnsureExtra(NodeId node);
+    void ReleaseExtra(Node& n);
+    NodeId& LastOf(NodeId parent) {
+        return parent == kNoNode ? lastTop_ : At(parent).lastChild;
+    }
+    NodeId LastOf(NodeId parent) const {
+        return parent == kNoNode ? lastTop_ : At(parent).lastChild;
+    }
+    // Bytes the live rows take, as the allocation limit counts them.
+    size_t RowBytes() const;
     NodeId NewNode(NodeId parent, std::u16string_view text, uint32_t flags);
     void StoreText(Node& n, std::u16string_view text);
     void ReleaseText(Node& n);
@@ -179,7 +218,9 @@ class ResultTree {
                    std::vector<NodeId>& scratch);
     void SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
                         std::vector<std::pair<uint64_t, NodeId>>& scratch);
-    void Relink(NodeId parent, NodeId first, NodeId last);
+    // Makes the children of parent the ring of idAt(0) .. idAt(count - 1), in this order.
+    template <typename IdAt>
+    void Relink(NodeId parent, size_t count, IdAt idAt);
     template <typename SortOne>
     void SortLevels(NodeId parent, bool allLevels, SortOne sortOne);
 
@@ -187,14 +228,20 @@ class ResultTree {
     uint32_t usedNodes_ = 0;  // slots handed out so far
     uint32_t liveNodes_ = 0;
     NodeId freeList_ = kNoNode;
-    NodeId firstTop_ = kNoNode;
     NodeId lastTop_ = kNoNode;
+
+    std::vector<std::unique_ptr<Extra[]>> extraChunks_;
+    uint32_t usedExtras_ = 0;
+    uint32_t liveExtras_ = 0;
+    uint32_t freeExtras_ = kNoExtra;
 
     std::vector<std::unique_ptr<unsigned char[]>> textChunks_;
     size_t textUsed_ = 0;  // bytes used in the last chunk
     size_t textLive_ = 0;  // bytes of texts still referenced
     size_t textDead_ = 0;  // bytes of texts of deleted rows
     std::vector<std::u16string> bigTexts_;
+
+    size_t allocLimit_ = 0;
 
     int updateCount_ = 0;
     bool pendingChange_ = false;

@@ -13,14 +13,15 @@ constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
 
 // Height of the outermost ridge and the factor per level: deeper folders get flatter ridges,
 // so the large structure dominates the picture.
-constexpr double kRidgeHeight = 0.4;
+constexpr double kRidgeHeight = 0.5;
 constexpr double kRidgeFactor = 0.75;
-// Ambient and diffuse share of the light, which comes from the upper left.
-constexpr double kAmbient = 0.2;
-constexpr double kDiffuse = 0.8;
+// Ambient and diffuse share of the light, which comes from high above on the upper left; they
+// add up to more than 1, so the top of a cushion is a little brighter than its colour.
+constexpr double kAmbient = 0.25;
+constexpr double kDiffuse = 0.95;
 constexpr double kLightX = -1.0;
 constexpr double kLightY = -1.0;
-constexpr double kLightZ = 4.0;
+constexpr double kLightZ = 10.0;
 
 // The surface of a cushion, per axis: z = a2 * t * t + a1 * t.
 struct Surface {

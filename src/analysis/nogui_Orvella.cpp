@@ -131,6 +131,7 @@ void TOrvella::DO_Drive(std::u16string_view drive) {
     Analysed_Drive = std::u16string(drive);
     RootNode = kNoNode;
     TotalFiles = 0;
+    Incomplete = false;
     Scan_Snapshot(drive, kNoNode);
     if (FTree == nullptr) return;
     const NodeId first = FTree->GetFirst();
@@ -182,9 +183,20 @@ void TOrvella::Scan_Snapshot(std::u16string_view path, NodeId parent) {
         platform::Sys().ProcessMessages();
     }
     TFILE_RECORD* rootRecord = nullptr;
+    stopAsked_ = false;
     t = Table();
-    if (t != nullptr && t->UpdateSnapshot) {
-        t->UpdateSnapshot(snapshot, 1, &rootRecord, &TOrvella::Snapshot_Progress, this, nullptr);
+    const undel::BOOL32 updated =
+        t != nullptr && t->UpdateSnapshot
+            ? t->UpdateSnapshot(snapshot, 1, &rootRecord, &TOrvella::Snapshot_Progress, this,
+                                nullptr)
+            : 0;
+    // A stop we asked for is no failure; anything else short of a complete snapshot leaves
+    // what the library could read, and the user must learn that it is not the whole drive.
+    if (updated == 0 && !stopAsked_ && !ScanAbortRequested) {
+        Incomplete = true;
+        t = Table();
+        const uint32_t error = t != nullptr && t->GetError ? t->GetError() : 0;
+        platform::DebugOutput(u"KT16: snapshot incomplete, error " + ToDecimal(error));
     }
 
     RootNode = parent;
@@ -236,6 +248,7 @@ void TOrvella::Add_Folder_Node(const TFILE_RECORD* record, std::u16string_view p
         }
         if (row == kNoNode) {
             stop = true;  // out of memory: keep what was built
+            Incomplete = true;
             return false;
         }
         stack.push_back({rec, row, 0, len, ChildrenDerivable(buf)});
@@ -271,7 +284,10 @@ void TOrvella::Add_Folder_Node(const TFILE_RECORD* record, std::u16string_view p
                 r.Size = StreamsSize(entry);
                 row = FTree->AddChild(f.row, r);
             }
-            if (row == kNoNode) break;
+            if (row == kNoNode) {
+                Incomplete = true;  // out of memory: keep what was built
+                break;
+            }
             ++TotalFiles;
         } else {
             const NodeId parentRow = f.row;
@@ -296,7 +312,9 @@ undel::BOOL32 UNDEL_STDCALL TOrvella::Snapshot_Progress(int32_t cmd, const char1
     switch (cmd) {
         case undel::kCmdPoll:
             platform::Sys().ProcessMessages();
-            return ScanAbortRequested ? 1 : 0;
+            if (!ScanAbortRequested) return 0;
+            if (self != nullptr) self->stopAsked_ = true;
+            return 1;
         case undel::kCmdProgress:
             if (self != nullptr && self->ProgressBar != nullptr) {
                 self->ProgressBar->SetPosition(progress);

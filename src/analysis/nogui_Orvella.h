@@ -53,6 +53,10 @@ class TOrvella {
     int64_t TotalSize = 0;
     uint32_t TotalFiles = 0;
     std::u16string Analysed_Drive;
+    // The last scan could not read the whole drive: the library reported a failure other than
+    // the stop it was asked for, or the tree ran out of memory. The rows and totals then
+    // describe the part that was read.
+    bool Incomplete = false;
     NodeId Current_RootNode = kNoNode;
     TProgressTarget* ProgressBar = nullptr;
     toolkit::TImageSource* PNGImageList = nullptr;
@@ -104,6 +108,8 @@ class TOrvella {
     void PumpThrottled();
     NodeId FindRow(bool folders, std::u16string_view path) const;
 
+    // The progress callback answered "stop" during the current scan.
+    bool stopAsked_ = false;
     uint32_t pumpCountdown_ = 0;
     uint32_t lastPumpTick_ = 0;
 };

@@ -27,6 +27,8 @@ constexpr Setting kMap[] = {
     {kOptionsKey, kShowOwnGroup, ValueKind::Number, u"0", "show the user-defined group"},
     {kOptionsKey, kOwnGroupName, ValueKind::Text, u"", "name of the user-defined group"},
     {kOptionsKey, kOwnGroupFormats, ValueKind::Text, u"", "extensions of the user-defined group"},
+    {kOptionsKey, kShowTreemap, ValueKind::Number, u"1",
+     "show the treemap under the result list of the structure view"},
     {kContextMenusKey, u"Hide_DEFRAG", ValueKind::Number, u"", "presence hides a menu group"},
     {kContextMenusKey, u"Hide_DL", ValueKind::Number, u"", "presence hides a menu group"},
     {kContextMenusKey, u"Hide_FW", ValueKind::Number, u"", "presence hides a menu group"},

@@ -38,6 +38,7 @@ inline constexpr std::u16string_view kPrograms = u"Edit_ORV_Apps";
 inline constexpr std::u16string_view kShowOwnGroup = u"CheckBox_ORV_ShowOwnGroup";
 inline constexpr std::u16string_view kOwnGroupName = u"Edit_ORV_Name_OwnGroup";
 inline constexpr std::u16string_view kOwnGroupFormats = u"Edit_ORV_Formate_OwnGroup";
+inline constexpr std::u16string_view kShowTreemap = u"CheckBox_ORV_Treemap";
 inline constexpr std::u16string_view kProductName = u"ProductName";
 
 // The whole map.

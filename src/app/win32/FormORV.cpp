@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "analysis/RowDrawing.h"
 #include "analysis/SizeText.h"
 #include "analysis/VTree_Kram.h"
@@ -14,6 +16,8 @@
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/System.h"
+#include "settings/RegistryBindings.h"
+#include "settings/RegistryMap.h"
 #include "skin/win32/Skinning.h"
 #include "toolkit/win32/GdiCanvas.h"
 #include "toolkit/win32/GdiPaintDevice.h"
@@ -51,6 +55,20 @@ void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string
 std::wstring Wide(std::u16string_view s) {
     return std::wstring(s.begin(), s.end());
 }
+
+// The page's treemap toggle as the registry bindings see it.
+class TTreemapToggleValue final : public ICheckBoxValue {
+  public:
+    explicit TTreemapToggleValue(toolkit::win32::TCheckBox& box) : box_(box) {}
+    std::u16string_view ControlName() const override { return box_.Name(); }
+    bool IsChecked() const override { return box_.Checked(); }
+    void SetChecked(bool checked) override { box_.SetChecked(checked); }
+
+  private:
+    toolkit::win32::TCheckBox& box_;
+};
+
+constexpr int kTreemapMinHeight = 30;
 
 TForm_KT7*& InstalledMain() {
     static TForm_KT7* main = nullptr;
@@ -188,6 +206,11 @@ void TForm_ORV::BuildControls() {
     Panel_Rechts = panel(u"Panel_Rechts", 0xFFFFFF);
     VirtualDrawTree_ORV_KT16 = new toolkit::win32::TVirtualDrawTreeWindow(this);
     VirtualDrawTree_ORV_KT16->SetName(u"VirtualDrawTree_ORV_KT16");
+    Splitter_ORV_Treemap = new TTreemapSplitter(this);
+    Splitter_ORV_Treemap->SetName(u"Splitter_ORV_Treemap");
+    Splitter_ORV_Treemap->SetWidth(4);
+    Treemap_ORV = new TTreemapPane(this);
+    Treemap_ORV->SetName(u"Treemap_ORV");
 
     AdvSmoothPanel_InfoBar = panel(u"AdvSmoothPanel_InfoBar", kInfoBarColor);
     Shape3 = shape(AdvSmoothPanel_InfoBar, u"Shape3");
@@ -212,6 +235,15 @@ void TForm_ORV::BuildControls() {
     PellButton_Options = button(Panel_Unten, u"PellButton_Options", u"Optionen", 1);
     PellButton_Analyse = button(Panel_Unten, u"PellButton_Analyse", u"Neue Analyse", 1);
     PellButton_Analyse->SetActionButton(true);
+    CheckBox_ORV_Treemap = new toolkit::win32::TCheckBox(Panel_Unten);
+    CheckBox_ORV_Treemap->SetName(u"CheckBox_ORV_Treemap");
+    CheckBox_ORV_Treemap->SetCaption(u"Treemap anzeigen");
+    CheckBox_ORV_Treemap->SetTag(1);
+    CheckBox_ORV_Treemap->Font().SetName(u"Tahoma");
+    CheckBox_ORV_Treemap->Font().SetHeight(-12);
+    // Shown until the registry says otherwise.
+    CheckBox_ORV_Treemap->SetChecked(true);
+    CheckBox_ORV_Treemap->SetVisible(false);
 
     DriveComboBoxEx1 = new toolkit::win32::TDriveComboBoxWindow(this);
     DriveComboBoxEx1->SetName(u"DriveComboBoxEx1");
@@ -291,9 +323,14 @@ bool TForm_ORV::CreateIn(HWND parent) {
     AdvSplitter1->CreateWindowIn(page, JvDirectoryListBox1->Handle());
     Panel_Rechts->CreateChild(page, kFolderListWidth + 3, kBarHeight, 100, 100);
     VirtualDrawTree_ORV_KT16->CreateWindowIn(Panel_Rechts->Handle(), 0, 0, 100, 100);
+    Splitter_ORV_Treemap->CreateWindowIn(Panel_Rechts->Handle());
+    Treemap_ORV->CreateWindowIn(Panel_Rechts->Handle(), 0, 0, 100, 100);
+    ShowWindowOf(Splitter_ORV_Treemap->Handle(), false);
+    ShowWindowOf(Treemap_ORV->Handle(), false);
     AdvSmoothPanel_InfoBar->CreateChild(page, 0, 0, w, kInfoBarHeight);
     ProgressBar1->CreateWindowIn(AdvSmoothPanel_InfoBar->Handle(), 72, 50, 100, 12);
     Panel_Unten->CreateChild(page, 0, 0, w, kBarHeight);
+    CheckBox_ORV_Treemap->CreateHandle(Panel_Unten->Handle());
     DriveComboBoxEx1->CreateWindowIn(page, 0, 0, 200);
     ShowWindowOf(DriveComboBoxEx1->Handle(), false);
     Panel_NothingDoneYet->CreateChild(page, 0, 0, 500, 213);
@@ -336,6 +373,25 @@ bool TForm_ORV::CreateIn(HWND parent) {
         VirtualDrawTree_ORV_KT16DblClick();
     };
     AdvPopupMenu_ORV->OnPopup = [this](toolkit::TComponent*) { AdvPopupMenu_ORVPopup(); };
+    VirtualDrawTree_ORV_KT16->OnChange = [this](toolkit::TVirtualDrawTree&) {
+        UpdateTreemapSelection();
+    };
+    CheckBox_ORV_Treemap->OnClick = [this](toolkit::TComponent*) { CheckBox_ORV_TreemapClick(); };
+    Splitter_ORV_Treemap->OnResizeControl = [this](int listHeight) {
+        RECT r{};
+        GetClientRect(Panel_Rechts->Handle(), &r);
+        treemapHeight_ = r.bottom - listHeight - Splitter_ORV_Treemap->Width();
+        LayoutControls();
+    };
+    Treemap_ORV->OnRender = [this](int width, int height) {
+        if (treemapDirty_ || width != treemapView_.Width() || height != treemapView_.Height()) {
+            RefreshTreemap();
+        }
+    };
+    Treemap_ORV->OnClick = [this](int x, int y) { Treemap_ORVClick(x, y); };
+    Treemap_ORV->OnDblClick = [this](int x, int y) { Treemap_ORVDblClick(x, y); };
+    Treemap_ORV->OnHover = [this](int x, int y) { Treemap_ORVHover(x, y); };
+    Treemap_ORV->OnLeave = [this] { Treemap_ORVLeave(); };
     PopUp_OpenFile->OnClick = [this](toolkit::TComponent*) {
         analysis::PopUp_OpenFileClick(*VirtualDrawTree_ORV_KT16);
     };
@@ -389,6 +445,7 @@ void TForm_ORV::LayoutControls() {
     place(Panel_Unten->Handle(), 0, h - kBarHeight, w, kBarHeight);
     Shape1->SetBounds(0, 0, w, 1);
     PellButton_MainMenu->SetBounds(12, 13, 40, 32);
+    CheckBox_ORV_Treemap->SetBounds(PellButton_MainMenu->Visible() ? 64 : 16, 19, 200, 20);
     PellButton_Analyse->SetBounds(w - 28 - 130, 13, 130, 32);
     PellButton_Options->SetBounds(w - 28 - 130 - 10 - 110, 13, 110, 32);
     if (Image_SizeGrip_Page != nullptr) {
@@ -414,12 +471,29 @@ void TForm_ORV::LayoutControls() {
     const int rightLeft =
         WindowShown(JvDirectoryListBox1->Handle()) ? listWidth + AdvSplitter1->Width() : 0;
     place(Panel_Rechts->Handle(), rightLeft, kBarHeight, w - rightLeft, midHeight);
-    place(VirtualDrawTree_ORV_KT16->Handle(), 0, 0, w - rightLeft, midHeight);
+    // In the structure view the treemap takes the lower part, below a splitter of its own.
+    CheckBox_ORV_Treemap->SetVisible(WindowShown(JvDirectoryListBox1->Handle()));
+    const bool treemap = TreemapShown();
+    int listHeight = midHeight;
+    if (treemap) {
+        const int splitter = Splitter_ORV_Treemap->Width();
+        const int wanted = treemapHeight_ > 0 ? treemapHeight_ : midHeight * 2 / 5;
+        const int paneHeight = std::clamp(wanted, kTreemapMinHeight,
+                                          std::max(kTreemapMinHeight, midHeight - splitter - 30));
+        listHeight = std::max(0, midHeight - paneHeight - splitter);
+        Splitter_ORV_Treemap->Place(0, listHeight, w - rightLeft, midHeight);
+        place(Treemap_ORV->Handle(), 0, listHeight + splitter, w - rightLeft,
+              midHeight - listHeight - splitter);
+    }
+    ShowWindowOf(Splitter_ORV_Treemap->Handle(), treemap);
+    ShowWindowOf(Treemap_ORV->Handle(), treemap);
+    place(VirtualDrawTree_ORV_KT16->Handle(), 0, 0, w - rightLeft, listHeight);
 
     place(Panel_NothingDoneYet->Handle(), w / 2 - 500 / 2, h / 2 - 213 / 2, 500, 213);
     Image_NothingDoneYet->SetBounds(250 - 32, 30, 64, 64);
     HTMLabel_NothingDoneYet_KT15->SetBounds(10, 110, 480, 60);
     InvalidateRect(Handle(), nullptr, FALSE);
+    if (treemap && treemapDirty_) RefreshTreemap();
 }
 
 void TForm_ORV::FormCreate() {
@@ -428,6 +502,9 @@ void TForm_ORV::FormCreate() {
     // 2
     lang::LOAD_TRANSLATION_TO_FORM(ProgramFolder + u"\\translation", lang::CurrentLanguageFile,
                                    *this);
+    // The treemap toggle as stored; absent means shown.
+    TTreemapToggleValue toggle(*CheckBox_ORV_Treemap);
+    CheckBoxFromRegistry(RegRoot::LocalMachine, settings::kOptionsKey, toggle);
     // 3
     skin::TToolTips* tips = main_ != nullptr ? main_->ToolTips : nullptr;
     skin::win32::ApplySkinToButtonsOnPanel(*Panel_Unten, tips);
@@ -596,6 +673,7 @@ void TForm_ORV::AdvToolBarButton_AnalyseClick() {
     ProgressBar1->SetVisible(true);
     VirtualDrawTree_ORV_KT16->ClearSelection();
     visibleTree_.Clear();
+    ClearTreemap();
     PellButton_Folders->SetEnabled(false);
     PellButton_Files->SetEnabled(false);
     PellButton_Formats->SetEnabled(false);
@@ -651,11 +729,21 @@ void TForm_ORV::AdvToolBarButton_AnalyseClick() {
     if (closed_ || ClosingRequested) return;
     if (main_ != nullptr) main_->BringToFront();
     PellButton_Folders->Click();
+    // The results are shown first, so the warning stands in front of what it is about.
+    if (Orvella->Incomplete && !closed_ && !ClosingRequested) {
+        const std::u16string& text = lang::Msg(u"MESSAGE_ORV_SCAN_INCOMPLETE");
+        if (main_ != nullptr) {
+            main_->Show_Warning(text);
+        } else {
+            Log(u"KT16: " + text);
+        }
+    }
 }
 
 void TForm_ORV::JvDirectoryListBox1Change() {
     if (views_ == nullptr || views_->Busy()) return;
     views_->JvDirectoryListBox1Change(JvDirectoryListBox1->Directory());
+    RefreshTreemap();
     FormResize();
 }
 
@@ -673,7 +761,9 @@ void TForm_ORV::FormResize() {
     // 2
     if (!ProgressBar1->Visible() && !ProgressBar_Auswertung->Visible() &&
         PellButton_Folders->Visible()) {
-        std::u16string status = lang::Msg(u"MESSAGEHTML_ORV_STATUS_DONE");
+        // A scan that could not read everything says so wherever its figures are shown.
+        std::u16string status = lang::Msg(Orvella->Incomplete ? u"MESSAGEHTML_ORV_STATUS_INCOMPLETE"
+                                                              : u"MESSAGEHTML_ORV_STATUS_DONE");
         uint32_t count = 0;
         int64_t bytes = 0;
         if (ComboBox_ORV_Filter->Text() == lang::Msg(u"MESSAGE_ORV_FILTER_ALL")) {
@@ -710,6 +800,8 @@ void TForm_ORV::AdvGlowButton_MainmenuClick() {
 }
 
 void TForm_ORV::OnOptionsChanged() {
+    // The group lists, and so the treemap's colours, may have changed.
+    RefreshTreemap();
     FormResize();
     ProcessMessages();
 }
@@ -732,7 +824,10 @@ void TForm_ORV::PopUp_DeleteClick() {
             return MessageBoxExW(owner, Wide(text).c_str(), Wide(caption).c_str(), flags, 0);
         };
     }
+    // The treemap refers to rows that may go; the refill draws it anew.
+    ClearTreemap();
     const analysis::TDeleteResult r = analysis::PopUp_DeleteClick(*views_, ask);
+    if (treemapDirty_) RefreshTreemap();
     if (r.Confirmed) {
         Log(u"KT16: deleted " + ToDecimalUnsigned(r.Moved) + u", kept " +
             ToDecimalUnsigned(r.Kept) + u", rows removed " + ToDecimalUnsigned(r.Removed));
@@ -754,6 +849,7 @@ void TForm_ORV::FormClose() {
     ScanAbortRequested = true;
     PellThreadTimer_ContextCheck->SetEnabled(false);
     VirtualDrawTree_ORV_KT16->ClearSelection();
+    ClearTreemap();
     fullTree_.Clear();
     visibleTree_.Clear();
     if (Orvella != nullptr) Orvella->ProgressBar = nullptr;
@@ -762,6 +858,20 @@ void TForm_ORV::FormClose() {
 }
 
 bool TForm_ORV::HandlePanelMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_COMMAND &&
+        toolkit::win32::TButtonControl::DispatchButtonCommand(wParam, lParam)) {
+        result = 0;
+        return true;
+    }
+    if ((message == WM_CTLCOLORBTN || message == WM_CTLCOLORSTATIC) &&
+        reinterpret_cast<HWND>(lParam) == CheckBox_ORV_Treemap->Handle()) {
+        // The toggle sits on the command bar's colour.
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, kBarColor);
+        SetDCBrushColor(dc, kBarColor);
+        result = reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+        return true;
+    }
     if (message == WM_MEASUREITEM || message == WM_DRAWITEM) {
         if (toolkit::win32::TPopupMenu::HandleOwnerDraw(message, wParam, lParam)) {
             result = TRUE;
@@ -784,6 +894,113 @@ bool TForm_ORV::HandlePanelMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         return true;
     }
     return false;
+}
+
+// ---- The treemap pane ----
+
+bool TForm_ORV::TreemapShown() const {
+    return analysisRan_ && CheckBox_ORV_Treemap->Checked() &&
+           WindowShown(JvDirectoryListBox1->Handle()) && WindowShown(Panel_Rechts->Handle());
+}
+
+void TForm_ORV::RefreshTreemap() {
+    if (views_ == nullptr || closed_) return;
+    if (!TreemapShown()) {
+        // Drawn when it is shown again; until then nothing of the tree is kept.
+        ClearTreemap();
+        return;
+    }
+    treemapDirty_ = false;
+    treemapView_.Refresh(fullTree_, views_->Current_RootNode, Treemap_ORV->ClientWidth(),
+                         Treemap_ORV->ClientHeight(), FormatSettings());
+    treemapView_.SetSelection(SelectedRowKeys());
+    Treemap_ORV->SetPicture(treemapView_.Pixels(), treemapView_.Width(), treemapView_.Height());
+}
+
+void TForm_ORV::ClearTreemap() {
+    treemapDirty_ = true;
+    treemapView_.Clear();
+    // The status is written anew by whoever changes the rows.
+    hovering_ = false;
+    if (Treemap_ORV != nullptr) Treemap_ORV->SetPicture({}, 0, 0);
+}
+
+std::vector<analysis::TTreemapRowKey> TForm_ORV::SelectedRowKeys() {
+    std::vector<analysis::TTreemapRowKey> keys;
+    for (NodeId n : VirtualDrawTree_ORV_KT16->SelectedNodes()) {
+        keys.push_back({visibleTree_.FullPath(n), visibleTree_.Size(n), visibleTree_.IsFolder(n)});
+    }
+    return keys;
+}
+
+void TForm_ORV::UpdateTreemapSelection() {
+    if (treemapDirty_ || !TreemapShown()) return;
+    treemapView_.SetSelection(SelectedRowKeys());
+    Treemap_ORV->SetPicture(treemapView_.Pixels(), treemapView_.Width(), treemapView_.Height());
+}
+
+bool TForm_ORV::SelectListedRow(std::u16string_view path, bool isFolder) {
+    for (NodeId n = visibleTree_.GetFirst(); n != kNoNode; n = visibleTree_.NextSibling(n)) {
+        if (visibleTree_.IsFolder(n) != isFolder || visibleTree_.FullPath(n) != path) continue;
+        auto& grid = *VirtualDrawTree_ORV_KT16;
+        grid.ClearSelection();
+        grid.SetSelected(n, true);
+        grid.SetFocusedNode(n);
+        grid.ScrollIntoView(n, true);
+        return true;
+    }
+    return false;
+}
+
+void TForm_ORV::CheckBox_ORV_TreemapClick() {
+    TTreemapToggleValue toggle(*CheckBox_ORV_Treemap);
+    CheckBoxToRegistry(RegRoot::LocalMachine, settings::kOptionsKey, toggle);
+    if (!CheckBox_ORV_Treemap->Checked()) ClearTreemap();
+    LayoutControls();
+    FormResize();
+}
+
+void TForm_ORV::Treemap_ORVClick(int x, int y) {
+    if (views_ == nullptr || views_->Busy()) return;
+    const analysis::TTreemapTarget t = treemapView_.At(x, y);
+    if (t.Row == kNoNode) return;
+    const std::u16string path = fullTree_.FullPath(t.Row);
+    const bool isFolder = fullTree_.IsFolder(t.Row);
+    if (SelectListedRow(path, isFolder) || t.Holder == kNoNode) return;
+    // The row lies deeper: its folder is opened, unless this was the first half of a double
+    // click, which opens the subfolder instead.
+    const std::u16string holder = fullTree_.FullPath(t.Holder);
+    Treemap_ORV->RunUnlessDoubleClick([this, holder, path, isFolder] {
+        if (closed_ || views_->Busy()) return;
+        SetFolderListDirectory(holder);
+        SelectListedRow(path, isFolder);
+    });
+}
+
+void TForm_ORV::Treemap_ORVDblClick(int x, int y) {
+    if (views_ == nullptr || views_->Busy()) return;
+    const analysis::TTreemapTarget t = treemapView_.At(x, y);
+    if (t.Subfolder == kNoNode) return;
+    SetFolderListDirectory(fullTree_.FullPath(t.Subfolder));
+}
+
+void TForm_ORV::Treemap_ORVHover(int x, int y) {
+    const std::u16string text = treemapView_.HoverText(x, y);
+    if (text.empty()) {
+        Treemap_ORVLeave();
+        return;
+    }
+    if (!hovering_) {
+        statusBeforeHover_ = HTMLabel_Status->HTMLText();
+        hovering_ = true;
+    }
+    if (HTMLabel_Status->HTMLText() != text) SetStatus(text);
+}
+
+void TForm_ORV::Treemap_ORVLeave() {
+    if (!hovering_) return;
+    hovering_ = false;
+    SetStatus(statusBeforeHover_);
 }
 
 // ---- The views' hooks ----
@@ -846,6 +1063,7 @@ void TForm_ORV::SetFolderListDirectory(std::u16string_view directory) {
         // The same folder, or one the file system no longer has: the handler runs anyway.
         if (wanted == before || !wanted.empty()) {
             views_->JvDirectoryListBox1Change(wanted.empty() ? before : wanted);
+            RefreshTreemap();
             FormResize();
         }
     }

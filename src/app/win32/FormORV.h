@@ -11,8 +11,10 @@
 #include "analysis/ItemActions.h"
 #include "analysis/ResultTree.h"
 #include "analysis/ResultViews.h"
+#include "analysis/TreemapView.h"
 #include "analysis/nogui_Orvella.h"
 #include "app/win32/MainWindowParts.h"
+#include "app/win32/TreemapPane.h"
 #include "skin/PellButton2.h"
 #include "skin/PellThreadTimer.h"
 #include "toolkit/HTMLabel.h"
@@ -21,6 +23,7 @@
 #include "toolkit/win32/ImageComboWindow.h"
 #include "toolkit/win32/PopupMenu.h"
 #include "toolkit/win32/ProgressBarWindow.h"
+#include "toolkit/win32/PushButton.h"
 #include "toolkit/win32/SplitterWindow.h"
 #include "toolkit/win32/VirtualDrawTreeWindow.h"
 
@@ -72,6 +75,12 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     void PellThreadTimer_ContextCheckTimer();
     void AdvPopupMenu_ORVPopup();
     void PopUp_DeleteClick();
+    // The treemap pane under the result list of the structure view.
+    void CheckBox_ORV_TreemapClick();
+    void Treemap_ORVClick(int x, int y);
+    void Treemap_ORVDblClick(int x, int y);
+    void Treemap_ORVHover(int x, int y);
+    void Treemap_ORVLeave();
 
     // Controls.
     TPagePanel* Panel_Oben;
@@ -98,6 +107,9 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     skin::TPellButton2* PellButton_MainMenu;
     skin::TPellButton2* PellButton_Options;
     skin::TPellButton2* PellButton_Analyse;
+    toolkit::win32::TCheckBox* CheckBox_ORV_Treemap;
+    TTreemapSplitter* Splitter_ORV_Treemap;
+    TTreemapPane* Treemap_ORV;
     toolkit::win32::TDriveComboBoxWindow* DriveComboBoxEx1;
     toolkit::TVirtualDrawTree* VirtualDrawTree1;
     TPagePanel* Panel_NothingDoneYet;
@@ -121,6 +133,9 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     analysis::TResultViews& Views() { return *views_; }
     analysis::ResultTree& FullTree() { return fullTree_; }
     analysis::ResultTree& VisibleTree() { return visibleTree_; }
+    const analysis::TTreemapView& TreemapView() const { return treemapView_; }
+    // Whether the treemap pane is on the page: structure view, after a scan, toggle checked.
+    bool TreemapShown() const;
 
     // Tests: answers the delete question instead of a message box.
     analysis::TAskYesNo AskDelete;
@@ -157,6 +172,15 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     void EnableWindowOf(HWND window, bool enabled);
     bool HandlePanelMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void FillFilterBox();
+    // Draws the current folder into the treemap pane, or notes that it must be drawn once the
+    // pane is shown again.
+    void RefreshTreemap();
+    // Forgets the treemap's picture: the full tree's rows are about to change.
+    void ClearTreemap();
+    void UpdateTreemapSelection();
+    std::vector<analysis::TTreemapRowKey> SelectedRowKeys();
+    // Selects the list's row of that path alone and shows it; false when the list has none.
+    bool SelectListedRow(std::u16string_view path, bool isFolder);
 
     TForm_KT7* main_;
     analysis::ResultTree fullTree_;
@@ -167,6 +191,11 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     std::unique_ptr<TListImages> listImages_;
     bool closed_ = false;
     bool analysisRan_ = false;
+    analysis::TTreemapView treemapView_;
+    bool treemapDirty_ = true;
+    int treemapHeight_ = 0;  // 0: a share of the room
+    bool hovering_ = false;
+    std::u16string statusBeforeHover_;
 };
 
 // The analysis page's class; pages are made in main's module area.

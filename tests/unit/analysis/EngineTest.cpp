@@ -1,6 +1,10 @@
 // The scan engine against a scripted snapshot library that hands out hand-made records.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -670,6 +674,159 @@ TEST_F(EngineTest, DeepTreesDoNotExhaustTheStack) {
     EXPECT_EQ(tree.FullPath(deepest).size(), 3 + 2 * static_cast<size_t>(kDepth) - 1);
     tree.DeleteNode(tree.LastChild(top));
     EXPECT_EQ(TOrvella::CountSizeInTree(tree, top), 1);
+}
+
+}  // namespace
+}  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+// Whether the engine's totals describe exactly the file rows of the tree.
+void ExpectTotalsOfRows(const TOrvella& e, const ResultTree& t) {
+    uint32_t files = 0;
+    int64_t bytes = 0;
+    for (NodeId n = t.GetFirst(); n != kNoNode; n = t.GetNext(n)) {
+        if (t.IsFolder(n)) continue;
+        ++files;
+        bytes += t.Size(n);
+    }
+    EXPECT_EQ(e.TotalFiles, files);
+    EXPECT_EQ(e.TotalSize, bytes);
+}
+
+TEST_F(EngineTest, AFailedSnapshotIsIncompleteButAStopAskedForIsNot) {
+    struct Case {
+        const char* name;
+        undel::BOOL32 result;
+        uint32_t error;
+        bool stop;  // the callback is asked to stop
+        bool incomplete;
+    };
+    const std::vector<Case> cases = {
+        {"complete", 1, 0, false, false},  {"memory ran out", 0, 8, false, true},
+        {"read error", 0, 5, false, true}, {"failure without a code", 0, 0, false, true},
+        {"stopped", 0, 0, true, false},
+    };
+    // What a library hands over when it could not finish: a consistent part of the drive.
+    const std::vector<Entry> partial = {File(u"a", {1}), Dir(u"D", {File(u"b", {2})})};
+    for (const Case& c : cases) {
+        SetUp();
+        sys.debugLines.clear();
+        sys.onPump = nullptr;
+        Script().root = orv::testing::BuildTree(builder, partial);
+        Script().updateResult = c.result;
+        Script().error = c.error;
+        if (c.stop) {
+            Script().callbacks = {{undel::kCmdPoll, 0}};
+            sys.onPump = [] { ScanAbortRequested = true; };
+        }
+        auto e = Engine();
+        e->DO_Drive(u"C:\\");
+        EXPECT_EQ(e->Incomplete, c.incomplete) << c.name;
+        const bool logged = std::find(sys.debugLines.begin(), sys.debugLines.end(),
+                                      u"KT16: snapshot incomplete, error " + ToDecimal(c.error)) !=
+                            sys.debugLines.end();
+        EXPECT_EQ(logged, c.incomplete) << c.name;
+        if (c.stop) continue;
+        // What was read is kept, with totals that agree with it.
+        EXPECT_EQ(tree.NodeCount(), 4u) << c.name;
+        ExpectTotalsInvariant(tree);
+        ExpectTotalsOfRows(*e, tree);
+        EXPECT_TRUE(capture::CapturedMessageBoxes().empty()) << c.name;
+
+        // The next complete scan with the same engine is complete again.
+        Script().updateResult = 1;
+        e->DO_Drive(u"C:\\");
+        EXPECT_FALSE(e->Incomplete) << c.name;
+    }
+}
+
+TEST_F(EngineTest, ATreeOutOfMemoryKeepsWhatWasAddedWithConsistentTotals) {
+    // 40 folders of 500 files; the limits hold none, one and about a quarter of the rows.
+    std::vector<Entry> folders;
+    for (int d = 0; d < 40; ++d) {
+        std::vector<Entry> files;
+        for (int f = 0; f < 500; ++f) {
+            files.push_back(File(u"file number " + ToDecimal(f) + u".dat", {uint64_t(d + f)}));
+        }
+        folders.push_back(Dir(u"folder " + ToDecimal(d), std::move(files)));
+    }
+    folders.push_back(File(u"last", {7}));
+    Script().root = orv::testing::BuildTree(builder, folders);
+    auto e = Engine();
+    for (size_t limit : {size_t(1), size_t(70), size_t(300000)}) {
+        tree.SetAllocationLimit(limit);
+        e->DO_Drive(u"C:\\");
+        EXPECT_TRUE(e->Incomplete) << limit;
+        EXPECT_LT(tree.NodeCount(), 20042u) << limit;
+        if (limit > 1000) {
+            EXPECT_GT(tree.NodeCount(), 1000u);
+        }
+        ExpectTotalsInvariant(tree);
+        ExpectTotalsOfRows(*e, tree);
+        EXPECT_TRUE(
+            std::none_of(sys.debugLines.begin(), sys.debugLines.end(),
+                         [](const std::u16string& l) { return l.find(u"snapshot") != l.npos; }))
+            << "the library itself completed";
+    }
+    tree.SetAllocationLimit(0);
+    e->DO_Drive(u"C:\\");
+    EXPECT_FALSE(e->Incomplete);
+    EXPECT_EQ(tree.NodeCount(), 20042u);
+    EXPECT_EQ(e->TotalFiles, 20001u);
+    ExpectTotalsOfRows(*e, tree);
+}
+
+}  // namespace
+}  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+// The engine with the real library beside the test, whose memory a test hook caps: what the
+// library could read is shown as incomplete, and the next whole update is complete again.
+TEST_F(EngineTest, TheRealLibraryRunningOutOfMemoryGivesAnIncompleteAnalysis) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("orv-incomplete-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (int d = 0; d < 40; ++d) {
+        const fs::path sub = dir / ("folder-with-a-longer-name-" + std::to_string(d));
+        fs::create_directories(sub);
+        for (int f = 0; f < 50; ++f) {
+            std::ofstream(sub / ("file-with-a-longer-name-" + std::to_string(f))) << "0123456789";
+        }
+    }
+    const std::u16string module = platform::DefaultSystem().ModulePath();
+    ProgramFolder = module.substr(0, module.rfind(u'\\'));
+    sys.scriptedLibrary = false;
+    TOrvella e(&tree);
+    ASSERT_NE(e.DLLHandle, nullptr);
+    using SetLimit = void(UNDEL_STDCALL*)(uint64_t);
+    const auto setLimit =
+        reinterpret_cast<SetLimit>(e.DLLHandle->Symbol("UndeleteDLLSetTestMemoryLimit"));
+    ASSERT_NE(setLimit, nullptr);
+    const std::u16string root = Utf8ToUtf16(dir.string() + "/");
+
+    for (uint64_t limit : {uint64_t{1}, uint64_t{300} << 10}) {
+        setLimit(limit);
+        e.DO_Drive(root);
+        setLimit(0);
+        EXPECT_TRUE(e.Incomplete) << limit;
+        EXPECT_LT(e.TotalFiles, 2000u) << limit;
+        if (limit > 1) {
+            EXPECT_GT(e.TotalFiles, 0u);
+        }
+        EXPECT_EQ(e.TotalSize, int64_t{10} * e.TotalFiles) << limit;
+        ExpectTotalsInvariant(tree);
+        ExpectTotalsOfRows(e, tree);
+    }
+    e.DO_Drive(root);
+    EXPECT_FALSE(e.Incomplete);
+    EXPECT_EQ(e.TotalFiles, 2000u);
+    EXPECT_EQ(tree.NodeCount(), 2041u);
+    fs::remove_all(dir);
 }
 
 }  // namespace

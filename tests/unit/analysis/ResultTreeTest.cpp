@@ -387,3 +387,46 @@ TEST(ResultTree, RowsOfAScanStayWithinNinetySixBytes) {
 
 }  // namespace
 }  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+TEST(ResultTree, CountsAndImagesOfAnyRowAreKeptAndStartAtZeroInReusedRooms) {
+    ResultTree t;
+    const NodeId group = t.AddChild(kNoNode, {u"Archive", 5, 0, 3, false, 11});
+    const NodeId root = t.AddChild(kNoNode, Top(u"C:\\"));
+    const NodeId file = t.AddNamedChild(root, u"f", false, 1);
+    EXPECT_EQ(t.Files(group), 3u);
+    EXPECT_EQ(t.ImageIndex(group), 11);
+    EXPECT_EQ(t.Folders(file), 0u);
+    t.SetFiles(file, 4);
+    t.SetImageIndex(file, 2);
+    EXPECT_EQ(t.Row(file).Files, 4u);
+    EXPECT_EQ(t.Row(file).ImageIndex, 2);
+
+    const NodeId dir = t.AddNamedChild(root, u"d", true, 0);
+    t.SetFolders(dir, 7);
+    t.SetFiles(dir, 8);
+    t.DeleteNode(dir);
+    const NodeId again = t.AddNamedChild(root, u"e", true, 0);
+    EXPECT_EQ(t.Folders(again), 0u);
+    EXPECT_EQ(t.Files(again), 0u);
+    t.DeleteNode(group);
+    EXPECT_EQ(t.Files(file), 4u) << "another row's values stay";
+
+    // At the allocation limit a row that needs room for its values is not added at all.
+    ResultTree full;
+    const NodeId top = full.AddChild(kNoNode, Top(u"C:\\"));
+    const NodeId plain = full.AddNamedChild(top, u"x", false, 1);
+    full.SetAllocationLimit(1);
+    EXPECT_EQ(full.AddChild(kNoNode, {u"Archive", 5, 0, 3, false, 11}), kNoNode);
+    EXPECT_EQ(full.AddNamedChild(top, u"d", true, 0), kNoNode);
+    EXPECT_EQ(full.NodeCount(), 2u);
+    full.SetFiles(plain, 9);
+    EXPECT_EQ(full.Files(plain), 0u) << "no room: the value is dropped, nothing breaks";
+    full.SetFiles(top, 9);
+    EXPECT_EQ(full.Files(top), 9u) << "a folder has its room already";
+}
+
+}  // namespace
+}  // namespace orv::analysis

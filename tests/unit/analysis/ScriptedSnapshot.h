@@ -118,6 +118,10 @@ struct LibraryScript {
     bool openVolumeFails = false;
     bool newSnapshotFails = false;
     undel::TFILE_RECORD* root = nullptr;
+    // What UpdateSnapshot answers when it is not stopped (1: complete) and what GetError
+    // gives then. A stop asked for through the callback answers 0.
+    undel::BOOL32 updateResult = 1;
+    uint32_t error = 0;
     // (cmd, progress) pairs UpdateSnapshot sends to the callback; it stops after a true
     // answer to cmd 0.
     std::vector<std::pair<int32_t, int32_t>> callbacks;
@@ -174,14 +178,22 @@ inline undel::BOOL32 UNDEL_STDCALL UpdateSnapshot(undel::HSNAPSHOT s, uint32_t f
     sc.updateClusterMap = clusterMap;
     sc.callbackWasSet = cb != nullptr;
     if (sc.onUpdate) sc.onUpdate();
+    undel::BOOL32 result = sc.updateResult;
     for (auto [cmd, progress] : sc.callbacks) {
         if (cb == nullptr) break;
         const undel::BOOL32 answer = cb(cmd, u"", progress, userdata);
         sc.answers.push_back(answer);
-        if (cmd == undel::kCmdPoll && answer != 0) break;
+        if (cmd == undel::kCmdPoll && answer != 0) {
+            result = 0;
+            break;
+        }
     }
     if (root != nullptr) *root = sc.root;
-    return 1;
+    return result;
+}
+inline uint32_t UNDEL_STDCALL GetError() {
+    Script().calls.push_back("GetError");
+    return Script().error;
 }
 inline void UNDEL_STDCALL FreeSnapshot(undel::HSNAPSHOT s) {
     Script().calls.push_back(s == &g_snapshot ? "FreeSnapshot" : "FreeSnapshot(bad handle)");
@@ -197,6 +209,7 @@ inline undel::TUNDELETE_EXPORT_TABLE* UNDEL_STDCALL Entry() {
         t.NewSnapshot = &NewSnapshot;
         t.UpdateSnapshot = &UpdateSnapshot;
         t.FreeSnapshot = &FreeSnapshot;
+        t.GetError = &GetError;
         return t;
     }();
     ++Script().entryCalls;

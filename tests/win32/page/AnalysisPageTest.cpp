@@ -14,15 +14,19 @@
 #include <vector>
 
 #include "analysis/SizeText.h"
+#include "analysis/TreemapRender.h"
 #include "app/Globals.h"
 #include "app/win32/FormORV.h"
 #include "app/win32/FormUndeleteDrive.h"
+#include "app/win32/FormYesNo.h"
 #include "app/win32/StartPage.h"
 #include "app/win32/Unit1.h"
 #include "core/Text.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/SystemForwarder.h"
 #include "platform/win32/Win32System.h"
+#include "settings/RegistryMap.h"
+#include "settings/pell_REG.h"
 #include "skin/SkinCatalogue.h"
 #include "toolkit/win32/UiThreadWindow.h"
 
@@ -599,6 +603,313 @@ TEST_F(AnalysisPageTest, LockedFileStaysListed) {
     CloseHandle(lock);
     EXPECT_TRUE(stillThere);
     EXPECT_NE(ListedRow(page, u"R:\\Eins\\gesperrt.bin"), kNoNode);
+    EXPECT_EQ(page->Orvella->TotalSize, 10070);
+}
+
+// ---- The treemap pane ----
+
+class TreemapPaneTest : public AnalysisPageTest {
+  protected:
+    void SetUp() override {
+        Reg_DeleteValue(RegRoot::LocalMachine, settings::kOptionsKey, settings::kShowTreemap);
+        AnalysisPageTest::SetUp();
+    }
+    void TearDown() override {
+        AnalysisPageTest::TearDown();
+        Reg_DeleteValue(RegRoot::LocalMachine, settings::kOptionsKey, settings::kShowTreemap);
+    }
+    // The centre of the rectangle of a row of the full tree, in pane pixels.
+    static POINT CentreOf(TForm_ORV* page, std::u16string_view path, bool folder) {
+        const NodeId node = page->Orvella->FindNodeForThis(folder, path);
+        for (const auto& r : page->TreemapView().Layout().Rects) {
+            if (r.Item == node && r.Kind != analysis::TTreemapKind::Rest) {
+                return {static_cast<LONG>((r.X0 + r.X1) / 2), static_cast<LONG>((r.Y0 + r.Y1) / 2)};
+            }
+        }
+        ADD_FAILURE() << "no rectangle for " << Utf16ToUtf8(path);
+        return {-1, -1};
+    }
+    static void Click(TForm_ORV* page, POINT p) {
+        const HWND pane = page->Treemap_ORV->Handle();
+        SendMessageW(pane, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    static void DoubleClick(TForm_ORV* page, POINT p) {
+        Click(page, p);
+        const HWND pane = page->Treemap_ORV->Handle();
+        SendMessageW(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+        SendMessageW(pane, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    }
+    static std::vector<std::u16string> SelectedPaths(TForm_ORV* page) {
+        std::vector<std::u16string> out;
+        for (NodeId n : page->VirtualDrawTree_ORV_KT16->SelectedNodes()) {
+            out.push_back(page->VisibleTree().FullPath(n));
+        }
+        return out;
+    }
+    // The pane's window shows the picture the page rendered.
+    static void ExpectBlitted(TForm_ORV* page, POINT p) {
+        const auto& view = page->TreemapView();
+        ASSERT_EQ(view.Width(), page->Treemap_ORV->ClientWidth());
+        const uint32_t argb = view.Pixels()[static_cast<size_t>(p.y) * view.Width() + p.x];
+        HDC dc = GetDC(page->Treemap_ORV->Handle());
+        const COLORREF shown = GetPixel(dc, p.x, p.y);
+        ReleaseDC(page->Treemap_ORV->Handle(), dc);
+        EXPECT_EQ(shown, RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+    }
+};
+
+TEST_F(TreemapPaneTest, ThePaneShowsTheFolderUnderTheListInTheStructureViewOnly) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->TreemapShown());
+    EXPECT_TRUE(Shown(page->Treemap_ORV->Handle()));
+    EXPECT_TRUE(Shown(page->Splitter_ORV_Treemap->Handle()));
+    EXPECT_TRUE(page->CheckBox_ORV_Treemap->Visible());
+    EXPECT_TRUE(page->CheckBox_ORV_Treemap->Checked());
+    // The list above, the pane below, both across the right panel.
+    RECT list{}, pane{};
+    GetWindowRect(page->VirtualDrawTree_ORV_KT16->Handle(), &list);
+    GetWindowRect(page->Treemap_ORV->Handle(), &pane);
+    EXPECT_LT(list.bottom, pane.top);
+    EXPECT_EQ(list.left, pane.left);
+    EXPECT_EQ(list.right, pane.right);
+    EXPECT_GE(pane.bottom - pane.top, 30);
+
+    const auto& view = page->TreemapView();
+    EXPECT_EQ(view.Folder(), page->Orvella->FindRootNodeForDir(u"R:\\"));
+    EXPECT_EQ(view.Layout().Rects[0].Size, 10070);
+    // Every file with bytes has its rectangle, each in its group's colour.
+    const POINT zip = CentreOf(page, u"R:\\a.zip", false);
+    CentreOf(page, u"R:\\Eins\\Tief\\c.zip", false);
+    CentreOf(page, u"R:\\Eins\\lied.mp3", false);
+    ExpectBlitted(page, zip);
+    Shot("page-treemap");
+
+    // A resize asks for one new picture after the delay; meanwhile the old one is stretched.
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    SetWindowPos(form->Handle(), nullptr, 0, 0, frame.right - frame.left + 80,
+                 frame.bottom - frame.top + 40, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_TRUE(PumpUntil([page] { return !page->Treemap_ORV->RenderWaiting(); }, 2000));
+    EXPECT_EQ(view.Width(), page->Treemap_ORV->ClientWidth());
+    EXPECT_EQ(view.Height(), page->Treemap_ORV->ClientHeight());
+    EXPECT_EQ(page->Treemap_ORV->PictureWidth(), view.Width());
+
+    // The other views have no pane and no toggle.
+    for (auto* button : {page->PellButton_Files, page->PellButton_Formats}) {
+        button->Click();
+        ASSERT_TRUE(PumpUntil([page] { return !page->ProgressBar_Auswertung->Visible(); }, 10000));
+        EXPECT_FALSE(page->TreemapShown());
+        EXPECT_FALSE(Shown(page->Treemap_ORV->Handle()));
+        EXPECT_FALSE(page->CheckBox_ORV_Treemap->Visible());
+        RECT grid{};
+        GetWindowRect(page->VirtualDrawTree_ORV_KT16->Handle(), &grid);
+        RECT panel{};
+        GetWindowRect(page->Panel_Rechts->Handle(), &panel);
+        EXPECT_EQ(grid.bottom, panel.bottom);
+    }
+    page->PellButton_Folders->Click();
+    Pump(100);
+    EXPECT_TRUE(Shown(page->Treemap_ORV->Handle()));
+    EXPECT_EQ(view.Layout().Rects[0].Size, 10070);
+}
+
+TEST_F(TreemapPaneTest, ClickSelectsTheRowAndDoubleClickOpensTheSubfolder) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    // A file of the folder shown: its row is selected at once.
+    Click(page, CentreOf(page, u"R:\\a.zip", false));
+    EXPECT_EQ(SelectedPaths(page), std::vector<std::u16string>{u"R:\\a.zip"});
+    EXPECT_FALSE(page->Treemap_ORV->ClickWaiting());
+
+    // A file two folders down: its folder opens with its row selected, once it is clear that
+    // no double click follows.
+    Click(page, CentreOf(page, u"R:\\Eins\\Tief\\c.zip", false));
+    EXPECT_TRUE(page->Treemap_ORV->ClickWaiting());
+    EXPECT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\");
+    ASSERT_TRUE(PumpUntil([page] { return !page->Treemap_ORV->ClickWaiting(); }, 3000));
+    EXPECT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\Eins\\Tief");
+    EXPECT_EQ(SelectedPaths(page), std::vector<std::u16string>{u"R:\\Eins\\Tief\\c.zip"});
+    EXPECT_EQ(page->TreemapView().Folder(), page->Orvella->FindRootNodeForDir(u"R:\\Eins\\Tief"));
+
+    // Back at the root, a double click on that file opens the subfolder of the root that
+    // holds it, and nothing else follows.
+    page->JvDirectoryListBox1->SetDirectory(u"R:\\");
+    Pump(50);
+    DoubleClick(page, CentreOf(page, u"R:\\Eins\\Tief\\c.zip", false));
+    EXPECT_FALSE(page->Treemap_ORV->ClickWaiting());
+    Pump(static_cast<int>(GetDoubleClickTime()) + 100);
+    EXPECT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\Eins");
+    EXPECT_EQ(Listed(page).size(), 4u);
+    // A double click on a file of the folder shown opens nothing.
+    DoubleClick(page, CentreOf(page, u"R:\\Eins\\b.ZIP", false));
+    Pump(50);
+    EXPECT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\Eins");
+}
+
+TEST_F(TreemapPaneTest, ListSelectionIsFramedAndHoverShowsPathAndSize) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    const auto& palette = analysis::DefaultTreemapPalette();
+    Select(page, ListedRow(page, u"R:\\Eins"));
+    Pump(50);
+    const auto& view = page->TreemapView();
+    ASSERT_EQ(view.SelectedRects().size(), 1u);
+    const auto& framed = view.Layout().Rects[view.SelectedRects()[0]];
+    EXPECT_EQ(framed.Item, page->Orvella->FindRootNodeForDir(u"R:\\Eins"));
+    const POINT corner{analysis::TreemapPixelEdge(framed.X0) + 1,
+                       analysis::TreemapPixelEdge(framed.Y0) + 1};
+    EXPECT_EQ(view.Pixels()[static_cast<size_t>(corner.y) * view.Width() + corner.x],
+              palette.OutlineInner);
+    ExpectBlitted(page, corner);
+    Shot("page-treemap-selected");
+    // Another row: the frame moves; none: no frame.
+    Select(page, ListedRow(page, u"R:\\a.zip"));
+    ASSERT_EQ(view.SelectedRects().size(), 1u);
+    EXPECT_EQ(view.Layout().Rects[view.SelectedRects()[0]].Size, 1000);
+    page->VirtualDrawTree_ORV_KT16->ClearSelection();
+    EXPECT_TRUE(view.SelectedRects().empty());
+
+    const std::u16string done = Status(page);
+    const POINT mp3 = CentreOf(page, u"R:\\Eins\\lied.mp3", false);
+    SendMessageW(page->Treemap_ORV->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(mp3.x, mp3.y));
+    const std::u16string hover = Status(page);
+    EXPECT_NE(hover.find(u"R:\\Eins\\lied.mp3"), std::u16string::npos) << Utf16ToUtf8(hover);
+    EXPECT_NE(hover.find(analysis::StatusSizeText(700)), std::u16string::npos);
+    Shot("page-treemap-hover");
+    SendMessageW(page->Treemap_ORV->Handle(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(Status(page), done);
+}
+
+TEST_F(TreemapPaneTest, TheToggleIsKeptAcrossARestart) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(
+        Reg_ValueExists(RegRoot::LocalMachine, settings::kOptionsKey, settings::kShowTreemap));
+    // A click on the check box itself hides the pane; the list takes the room.
+    SendMessageW(page->CheckBox_ORV_Treemap->Handle(), BM_CLICK, 0, 0);
+    Pump(50);
+    EXPECT_FALSE(page->CheckBox_ORV_Treemap->Checked());
+    EXPECT_FALSE(page->TreemapShown());
+    EXPECT_FALSE(Shown(page->Treemap_ORV->Handle()));
+    EXPECT_TRUE(page->TreemapView().Pixels().empty());
+    EXPECT_EQ(Reg_ReadInteger(RegRoot::LocalMachine, settings::kOptionsKey, settings::kShowTreemap),
+              0);
+    Shot("page-treemap-off");
+
+    // The next page starts with it hidden.
+    form->ChangeModule_Real(&StandInClass(), false);
+    Pump(50);
+    page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->CheckBox_ORV_Treemap->Checked());
+    EXPECT_FALSE(Shown(page->Treemap_ORV->Handle()));
+    SendMessageW(page->CheckBox_ORV_Treemap->Handle(), BM_CLICK, 0, 0);
+    Pump(50);
+    EXPECT_TRUE(Shown(page->Treemap_ORV->Handle()));
+    EXPECT_EQ(page->TreemapView().Layout().Rects[0].Size, 10070);
+    EXPECT_EQ(Reg_ReadInteger(RegRoot::LocalMachine, settings::kOptionsKey, settings::kShowTreemap),
+              1);
+}
+
+TEST_F(TreemapPaneTest, AfterADeleteThePaneShowsTheNewState) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    DoubleClickRow(page, ListedRow(page, u"R:\\Eins"));
+    ASSERT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\Eins");
+    EXPECT_EQ(page->TreemapView().Layout().Rects[0].Size, 9000);
+    page->AskDelete = [](std::u16string_view, std::u16string_view, uint32_t) {
+        return platform::kIdYes;
+    };
+    Select(page, ListedRow(page, u"R:\\Eins\\Tief"));
+    page->PopUp_Delete->OnClick(page->PopUp_Delete);
+    Pump(100);
+    ASSERT_FALSE(Exists(u"R:\\Eins\\Tief"));
+    const auto& view = page->TreemapView();
+    ASSERT_FALSE(view.Layout().Rects.empty());
+    EXPECT_EQ(view.Layout().Rects[0].Size, 3800);
+    EXPECT_EQ(view.Folder(), page->Orvella->FindRootNodeForDir(u"R:\\Eins"));
+    for (const auto& r : view.Layout().Rects) {
+        EXPECT_NE(page->FullTree().FullPath(r.Item), u"R:\\Eins\\Tief");
+    }
+    CentreOf(page, u"R:\\Eins\\b.ZIP", false);
+}
+
+// The warning as the program shows it, pictured with the page behind it and then answered.
+std::function<void()> g_warningShown;
+void CALLBACK ShootWarning(HWND, UINT, UINT_PTR id, DWORD) {
+    TForm_YesNo* dialog = CurrentYesNoDialog();
+    if (dialog == nullptr || !IsWindowVisible(dialog->Handle())) return;
+    KillTimer(nullptr, id);
+    RedrawWindow(dialog->Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    if (g_warningShown) g_warningShown();
+    PostMessageW(dialog->Handle(), WM_KEYDOWN, VK_RETURN, 1);
+}
+
+TEST_F(AnalysisPageTest, AnIncompleteAnalysisWarnsAndSaysSoUntilACompleteOne) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(warnings.empty());
+    const std::u16string& doneText = lang::Msg(u"MESSAGEHTML_ORV_STATUS_DONE");
+    const std::u16string& incompleteText = lang::Msg(u"MESSAGEHTML_ORV_STATUS_INCOMPLETE");
+    const auto statusIs = [&](const std::u16string& text) {
+        return Status(page).starts_with(text.substr(0, text.find(u"%1")));
+    };
+    EXPECT_TRUE(statusIs(doneText)) << Utf16ToUtf8(Status(page));
+    if (std::getenv("ORVELLA_SHOT_DIR") != nullptr) {
+        form->Services.Show_Warning = [this](std::u16string_view text) {
+            warnings.emplace_back(text);
+            g_warningShown = [this] { Shot("page-incomplete-warning"); };
+            SetTimer(nullptr, 0, 1000, ShootWarning);
+            app::Show_Warning(text);
+            g_warningShown = nullptr;
+        };
+    }
+
+    // Room for a few rows of the twelve: the tree runs out of memory halfway.
+    auto& full = page->FullTree();
+    full.SetAllocationLimit(300);
+    page->PellButton_Analyse->Click();
+    ASSERT_TRUE(PumpUntil([page] { return AnalysisDone(page); }, 30000));
+    Pump(100);
+    EXPECT_TRUE(page->Orvella->Incomplete);
+    EXPECT_EQ(warnings, std::vector<std::u16string>{lang::Msg(u"MESSAGE_ORV_SCAN_INCOMPLETE")});
+    EXPECT_TRUE(statusIs(incompleteText)) << Utf16ToUtf8(Status(page));
+    // What is shown adds up: the root's totals are those of the rows read, the status gives
+    // them, and the listed rows sum to the root's size.
+    const NodeId root = full.GetFirst();
+    uint32_t files = 0;
+    int64_t bytes = 0;
+    for (NodeId n = root; n != kNoNode; n = full.GetNext(n)) {
+        if (full.IsFolder(n)) continue;
+        ++files;
+        bytes += full.Size(n);
+    }
+    EXPECT_GT(full.NodeCount(), 1u);
+    EXPECT_LT(files, 8u);
+    EXPECT_EQ(page->Orvella->TotalFiles, files);
+    EXPECT_EQ(page->Orvella->TotalSize, bytes);
+    EXPECT_EQ(full.Files(root), files);
+    EXPECT_EQ(full.Size(root), bytes);
+    int64_t listed = 0;
+    for (const Row& r : Listed(page)) listed += r.size;
+    EXPECT_EQ(listed, bytes);
+    const std::u16string counts = u" " + ToDecimalUnsigned(files) + u" ";
+    EXPECT_NE(Status(page).find(counts), std::u16string::npos) << Utf16ToUtf8(Status(page));
+    EXPECT_NE(Status(page).find(analysis::StatusSizeText(bytes)), std::u16string::npos);
+    Shot("page-incomplete");
+
+    // With memory enough the next analysis is complete, without a warning or a stale status.
+    full.SetAllocationLimit(0);
+    page->PellButton_Analyse->Click();
+    ASSERT_TRUE(PumpUntil([page] { return AnalysisDone(page); }, 30000));
+    Pump(100);
+    EXPECT_FALSE(page->Orvella->Incomplete);
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(statusIs(doneText)) << Utf16ToUtf8(Status(page));
+    EXPECT_EQ(page->Orvella->TotalFiles, 8u);
     EXPECT_EQ(page->Orvella->TotalSize, 10070);
 }
 
