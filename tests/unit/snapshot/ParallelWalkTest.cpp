@@ -242,7 +242,9 @@ TEST(SnapshotParallelWalk, CutShortAtAnyMomentEveryFolderIsCompleteOrEmpty) {
         EXPECT_FALSE(cut->outOfMemory);
     }
     for (int round = 0; round < 6; ++round) {
-        const size_t limit = 64 * 1024 + rng() % (full->arena.BytesReserved());
+        // Room for the root's block at least: below that the walk has no tree to hand over.
+        const size_t limit =
+            2 * snap::Arena::kDefaultBlockSize + rng() % full->arena.BytesReserved();
         SCOPED_TRACE("memory limit " + std::to_string(limit));
         const auto cut = WalkParallel(t.path(), 1 + rng() % 8, nullptr, nullptr, limit);
         EXPECT_EQ(HalfListedFolder(full->root, cut->root), "");
