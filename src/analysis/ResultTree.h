@@ -70,8 +70,6 @@ class ResultTree {
     std::u16string FullPath(NodeId node) const;
     // The stored text: the segment of a derived row, the whole path of the others.
     std::u16string Text(NodeId node) const;
-    // Appends the stored text to out: Text without a string of its own.
-    void AppendStoredText(NodeId node, std::u16string& out) const { AppendText(At(node), out); }
     bool HasOwnPath(NodeId node) const;
     int64_t Size(NodeId node) const { return At(node).size; }
     uint32_t Folders(NodeId node) const {

@@ -83,11 +83,7 @@ class NameRanker {
             const bool pairBreak =
                 !batch.empty() && batch.back() >= 0xD800 && batch.back() < 0xDC00;
             if (batch.size() >= kBatchUnits || pairBreak) Flush(batch);
-            if (tree.HasOwnPath(id)) {
-                tree.AppendStoredText(id, batch);
-            } else {
-                batch += tree.FullPath(id);
-            }
+            batch += tree.HasOwnPath(id) ? tree.Text(id) : tree.FullPath(id);
             ids_.push_back(id);
             rawEnds_.push_back(batch.size());
         });
