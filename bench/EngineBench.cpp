@@ -15,7 +15,7 @@
 
 #include "ScriptedSnapshot.h"
 #include "analysis/nogui_Orvella.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 namespace {
 

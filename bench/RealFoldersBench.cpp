@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/nogui_Orvella.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "platform/System.h"
 #include "platform/posix/Capture.h"

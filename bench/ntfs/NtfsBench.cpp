@@ -5,15 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Backend.h"
 #include "NameCodec.h"
 #include "NtfsImage.h"
+#include "VolumeAnalysis.h"
 #include "Walker.h"
 #include "ntfs/ByteSource.h"
 #include "ntfs/MftReader.h"
@@ -104,6 +107,43 @@ Figures Read(const std::string& image, uint64_t& records) {
     return f;
 }
 
+// The whole analysis as the program runs it, the engine's DO_Drive included, over the walk of
+// the mount or over the table reader.
+Figures WholeByWalk(const std::string& mount) {
+    Figures f;
+    std::u16string root;
+    snap::NameToUtf16(mount, root);
+    const auto t0 = Clock::now();
+    const ntfstest::AnalysisResult r =
+        ntfstest::AnalyseWith([&](snap::Arena& arena, bool& complete) -> undel::TFILE_RECORD* {
+            snap::Pacer pacer(nullptr, nullptr);
+            auto source = snap::MakeFolderSource(root);
+            if (!source) return nullptr;
+            snap::Walker walker(arena, *source, pacer);
+            undel::TFILE_RECORD* top = walker.Run(u"C:\\");
+            complete = walker.Complete();
+            return top;
+        });
+    if (!r.readerComplete) return f;
+    f.seconds = Seconds(t0);
+    f.entries = r.rows;
+    f.bytes = static_cast<uint64_t>(r.totalSize);
+    return f;
+}
+
+Figures WholeByReader(const std::string& image) {
+    Figures f;
+    const auto t0 = Clock::now();
+    auto src = snap::ntfs::OpenImageFile(image);
+    if (!src) return f;
+    const ntfstest::AnalysisResult r = ntfstest::AnalyseVolume(*src);
+    if (!r.readerComplete) return f;
+    f.seconds = Seconds(t0);
+    f.entries = r.rows;
+    f.bytes = static_cast<uint64_t>(r.totalSize);
+    return f;
+}
+
 void Line(const char* what, const Figures& f, uint64_t records = 0) {
     if (f.seconds < 0) {
         std::printf("%-22s failed\n", what);
@@ -147,11 +187,21 @@ int main(int argc, char** argv) {
     img.Mount();
     const Figures walkCold = Walk(img.mount());
     const Figures walkWarm = Walk(img.mount());
+    std::vector<double> wholeWalk, wholeRead;
+    Figures lastWalk, lastRead;
+    for (int run = 0; run < 5; ++run) {
+        lastWalk = WholeByWalk(img.mount());
+        wholeWalk.push_back(lastWalk.seconds);
+    }
     img.Unmount();
     DropCaches();
     uint64_t records = 0;
     const Figures readCold = Read(img.image(), records);
     const Figures readWarm = Read(img.image(), records);
+    for (int run = 0; run < 5; ++run) {
+        lastRead = WholeByReader(img.image());
+        wholeRead.push_back(lastRead.seconds);
+    }
 
     Line("walk of mount, cold", walkCold);
     Line("walk of mount, warm", walkWarm);
@@ -161,5 +211,17 @@ int main(int argc, char** argv) {
         std::printf("reader faster than the walk: cold %.1fx, warm %.1fx\n",
                     walkCold.seconds / readCold.seconds, walkWarm.seconds / readWarm.seconds);
     }
+    // Whole analyses, warm, median of five each: the engine's rows include the folders and the
+    // reader's tree also holds the file system's own files, so their counts differ a little.
+    std::sort(wholeWalk.begin(), wholeWalk.end());
+    std::sort(wholeRead.begin(), wholeRead.end());
+    std::printf("whole analysis, walk of mount    %9.3f s  %9llu rows  %12llu bytes\n",
+                wholeWalk[2], static_cast<unsigned long long>(lastWalk.entries),
+                static_cast<unsigned long long>(lastWalk.bytes));
+    std::printf("whole analysis, table reader     %9.3f s  %9llu rows  %12llu bytes\n",
+                wholeRead[2], static_cast<unsigned long long>(lastRead.entries),
+                static_cast<unsigned long long>(lastRead.bytes));
+    if (wholeRead[2] > 0 && wholeWalk[2] > 0)
+        std::printf("whole analysis faster by the reader: %.1fx\n", wholeWalk[2] / wholeRead[2]);
     return 0;
 }

@@ -153,6 +153,7 @@ constexpr double kMiB = 1024.0 * 1024.0;
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // runs are long: each line as it comes
     const uint32_t files = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 10000000;
     const uint32_t folders = argc > 2 ? static_cast<uint32_t>(std::atol(argv[2])) : 1000000;
     const int runs = argc > 3 ? std::atoi(argv[3]) : 3;

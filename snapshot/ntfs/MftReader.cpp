@@ -247,6 +247,9 @@ constexpr uint64_t kCheckpointMin = 64;
 constexpr uint64_t kCheckpointMax = 1u << 16;
 // The unnamed stream's name; the library stays loaded while its snapshots live.
 const char16_t kNoName[] = u"";
+// The records are packed (alignment 1): a file's piece needs only its characters' alignment,
+// which saves the padding a pointer's alignment would cost on most files.
+constexpr size_t kPieceAlign = alignof(char16_t);
 
 // A folder that can hold entries: its record number, sequence number and the record of its
 // first name, which receives the entries.
@@ -655,7 +658,7 @@ struct MftReader::Impl final : ProgressEstimate {
             const std::u16string_view name = owner.rootName_;
             const size_t bytes =
                 sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (name.size() + 1) * sizeof(char16_t);
-            auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, alignof(void*)));
+            auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, kPieceAlign));
             if (!base) return false;
             auto* r = reinterpret_cast<TFILE_RECORD*>(base);
             auto* n = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
@@ -691,7 +694,7 @@ struct MftReader::Impl final : ProgressEstimate {
                 sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (nm.length + 1u) * sizeof(char16_t);
             if (k == 0)
                 bytes += streamCount * sizeof(TDATA_STREAM) + streamChars * sizeof(char16_t);
-            auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, alignof(void*)));
+            auto* base = static_cast<unsigned char*>(arena.Allocate(bytes, kPieceAlign));
             if (!base) return false;  // the names made so far stay valid entries
             auto* r = reinterpret_cast<TFILE_RECORD*>(base);
             auto* n = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));

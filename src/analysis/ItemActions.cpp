@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "core/TextAfterLast.h"
 #include "lang/MessageCatalogue.h"

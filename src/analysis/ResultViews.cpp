@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "analysis/VTree_Kram.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/System.h"

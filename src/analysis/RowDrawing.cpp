@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/SizeText.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "core/TextAfterLast.h"
 #include "platform/Locale.h"

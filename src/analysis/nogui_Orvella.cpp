@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 
 namespace orv::analysis {

@@ -1,6 +1,6 @@
 #include "app/Environment.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "platform/System.h"
 #include "settings/RegistryMap.h"

@@ -1,6 +1,6 @@
 #include "app/NichtDoppeltStarten.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 namespace orv::app {
 

@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Environment.h"
-#include "app/Globals.h"
 #include "app/NichtDoppeltStarten.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "settings/RegistryMap.h"
 #include "settings/pell_REG.h"

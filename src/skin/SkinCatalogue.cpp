@@ -1,6 +1,6 @@
 #include "skin/SkinCatalogue.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "core/TextAfterLast.h"
 #include "lang/MessageCatalogue.h"

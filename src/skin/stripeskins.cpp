@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "image/FileBytes.h"
+#include "image/PngCodec.h"
 #include "platform/System.h"
-#include "skin/FileBytes.h"
-#include "skin/PngCodec.h"
 
 namespace orv::skin {
 

@@ -7,32 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "image/ArgbBitmap.h"
+#include "image/LanczosResampler.h"
+#include "image/PngImage.h"
+#include "image/StripeTargets.h"
 #include "platform/Files.h"
-#include "skin/ArgbBitmap.h"
-#include "skin/LanczosResampler.h"
-#include "skin/PngImage.h"
 
 namespace orv::skin {
-
-// A PNG image list of the toolkit, as far as the skinner fills it.
-class TStripeImageList {
-  public:
-    virtual ~TStripeImageList() = default;
-    // The list's image width: cells are cut at this size.
-    virtual int32_t Width() const = 0;
-    virtual int32_t Count() const = 0;
-    // Appends a copy of the image as the last entry.
-    virtual void Add(const TPngImage& image) = 0;
-    virtual void BeginUpdate() {}
-    virtual void EndUpdate() {}
-};
-
-// A picture of the toolkit that takes a copy of an image.
-class TStripePicture {
-  public:
-    virtual ~TStripePicture() = default;
-    virtual void Assign(const TPngImage& image) = 0;
-};
 
 class TStripeSkinner {
   public:

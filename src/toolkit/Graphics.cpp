@@ -1,9 +1,9 @@
 #include "toolkit/Graphics.h"
 
+#include "image/ArgbBitmap.h"
+#include "image/FileBytes.h"
+#include "image/PngCodec.h"
 #include "platform/Files.h"
-#include "skin/ArgbBitmap.h"
-#include "skin/FileBytes.h"
-#include "skin/PngCodec.h"
 
 namespace orv::toolkit {
 

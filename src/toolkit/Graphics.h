@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "skin/PngImage.h"
-#include "skin/stripeskins.h"
+#include "image/PngImage.h"
+#include "image/StripeTargets.h"
 #include "toolkit/Canvas.h"
 
 namespace orv::toolkit {

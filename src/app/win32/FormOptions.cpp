@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/Globals.h"
 #include "app/OnlineHelp.h"
 #include "app/ServiceChannel.h"
 #include "app/win32/FormYesNo.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"

@@ -1,7 +1,7 @@
 #include "app/win32/FormUndeleteDrive.h"
 
-#include "app/Globals.h"
 #include "app/win32/FormYesNo.h"
+#include "core/Globals.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/System.h"

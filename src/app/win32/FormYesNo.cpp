@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/System.h"
 #include "skin/SkinCatalogue.h"

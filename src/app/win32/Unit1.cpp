@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "app/Globals.h"
 #include "app/win32/StartPage.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "core/TextAfterLast.h"
 #include "lang/LanguageChoice.h"

@@ -2,12 +2,12 @@
 
 #include <ole2.h>
 
-#include "app/Globals.h"
 #include "app/OnlineHelp.h"
 #include "app/ServiceChannel.h"
 #include "app/win32/FormAbout.h"
 #include "app/win32/FormORV.h"
 #include "app/win32/FormYesNo.h"
+#include "core/Globals.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/System.h"

@@ -15,7 +15,7 @@ using std::min;
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/System.h"

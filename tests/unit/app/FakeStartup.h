@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/Startup.h"
+#include "core/Globals.h"
 #include "core/Text.h"
-#include "platform/SystemForwarder.h"
 #include "platform/MemoryRegistryBackend.h"
+#include "platform/SystemForwarder.h"
 #include "settings/pell_REG.h"
 
 namespace orv::app::testing {
@@ -110,7 +110,8 @@ class RecordingRegistry : public platform::MemoryRegistryBackend {
     bool SetValue(platform::RegRoot root, std::u16string_view key, std::u16string_view name,
                   uint32_t view, uint32_t type, const uint8_t* data, size_t size) override {
         uint32_t value = 0;
-        for (size_t i = size; i > 0 && type == platform::kRegDword; --i) value = value << 8 | data[i - 1];
+        for (size_t i = size; i > 0 && type == platform::kRegDword; --i)
+            value = value << 8 | data[i - 1];
         writes.push_back(Utf16ToUtf8(key) + "|" + Utf16ToUtf8(name) + "=" + std::to_string(value) +
                          (root == platform::RegRoot::LocalMachine ? " HKLM" : ""));
         SetReadOnly(readOnly);

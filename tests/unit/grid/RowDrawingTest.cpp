@@ -9,7 +9,7 @@
 #include "FakeCanvas.h"
 #include "analysis/ResultTree.h"
 #include "analysis/RowDrawing.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "platform/Shell.h"
 #include "platform/SystemForwarder.h"

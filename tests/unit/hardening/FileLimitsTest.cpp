@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "image/FileBytes.h"
 #include "lang/nLang3.h"
 #include "platform/Files.h"
 #include "platform/posix/Capture.h"
-#include "skin/FileBytes.h"
 #include "toolkit/Graphics.h"
 
 namespace orv::platform {

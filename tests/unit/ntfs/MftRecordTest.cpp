@@ -365,7 +365,7 @@ TEST(MftDamage, TornRecordIsCounted) {
     const Outcome o = Read(bytes);
     ASSERT_TRUE(o.root);
     EXPECT_EQ(o.stats.badFixups, 1u);
-    EXPECT_EQ(o.tree.byPath.at(u"plain")->IsDir, 0);
+    EXPECT_EQ(snaptest::Copy(o.tree.byPath.at(u"plain")->IsDir), 0);
     EXPECT_EQ(snaptest::StreamBytes(o.tree.byPath.at(u"plain")), 300u);
 }
 

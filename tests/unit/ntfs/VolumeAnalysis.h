@@ -9,7 +9,7 @@
 #include "ScriptedSnapshot.h"
 #include "analysis/ResultTree.h"
 #include "analysis/nogui_Orvella.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "ntfs/ByteSource.h"
 #include "ntfs/MftReader.h"
 
@@ -32,8 +32,11 @@ struct AnalysisHooks {
     std::function<void()> beforeFree;
 };
 
-inline AnalysisResult AnalyseVolume(snap::ntfs::ByteSource& volume,
-                                    const AnalysisHooks& hooks = {}) {
+// The snapshot maker: fills the arena and returns the root, null when it failed; complete says
+// whether the tree is whole.
+using SnapshotMaker = std::function<undel::TFILE_RECORD*(snap::Arena&, bool& complete)>;
+
+inline AnalysisResult AnalyseWith(const SnapshotMaker& make, const AnalysisHooks& hooks = {}) {
     using namespace orv;
     orv::testing::ScriptedSystem sys;
     platform::SetSystem(&sys);
@@ -46,14 +49,12 @@ inline AnalysisResult AnalyseVolume(snap::ntfs::ByteSource& volume,
         analysis::TOrvella engine(&tree);
         auto arena = std::make_unique<snap::Arena>();
         orv::testing::Script().onUpdate = [&] {
-            snap::Pacer pacer(nullptr, nullptr);
-            snap::ntfs::MftReader reader(*arena, volume, pacer);
             const auto t0 = std::chrono::steady_clock::now();
-            orv::testing::Script().root = reader.Run(u"C:\\");
+            bool complete = false;
+            orv::testing::Script().root = make(*arena, complete);
             out.readerSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            out.readerComplete = orv::testing::Script().root && !reader.OutOfMemory();
-            out.records = reader.Stats().records;
+            out.readerComplete = orv::testing::Script().root && complete;
             if (hooks.afterUpdate) hooks.afterUpdate();
         };
         orv::testing::Script().onFree = [&] {
@@ -70,6 +71,24 @@ inline AnalysisResult AnalyseVolume(snap::ntfs::ByteSource& volume,
     orv::testing::Script() = orv::testing::LibraryScript{};
     platform::SetSystem(nullptr);
     return out;
+}
+
+// The same with the table reader over volume.
+inline AnalysisResult AnalyseVolume(snap::ntfs::ByteSource& volume,
+                                    const AnalysisHooks& hooks = {}) {
+    uint64_t records = 0;
+    AnalysisResult r = AnalyseWith(
+        [&](snap::Arena& arena, bool& complete) {
+            snap::Pacer pacer(nullptr, nullptr);
+            snap::ntfs::MftReader reader(arena, volume, pacer);
+            undel::TFILE_RECORD* root = reader.Run(u"C:\\");
+            complete = !reader.OutOfMemory();
+            records = reader.Stats().records;
+            return root;
+        },
+        hooks);
+    r.records = records;
+    return r;
 }
 
 }  // namespace ntfstest

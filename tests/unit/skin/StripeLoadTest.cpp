@@ -10,8 +10,8 @@
 
 #include "TestPng.h"
 #include "core/Text.h"
+#include "image/PngCodec.h"
 #include "platform/posix/Capture.h"
-#include "skin/PngCodec.h"
 #include "skin/stripeskins.h"
 
 namespace {

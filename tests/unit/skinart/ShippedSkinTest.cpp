@@ -14,8 +14,8 @@
 
 #include "DefaultSkinPictures.h"
 #include "core/Text.h"
-#include "skin/ArgbBitmap.h"
-#include "skin/PngCodec.h"
+#include "image/ArgbBitmap.h"
+#include "image/PngCodec.h"
 #include "skin/SkinIni.h"
 
 namespace {

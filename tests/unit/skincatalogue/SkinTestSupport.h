@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "platform/posix/Capture.h"

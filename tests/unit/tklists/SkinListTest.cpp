@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "PaintLog.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
+#include "image/PngCodec.h"
 #include "platform/posix/Capture.h"
-#include "skin/PngCodec.h"
 #include "skin/SkinList.h"
 
 namespace orv::skin {

@@ -11,7 +11,7 @@
 
 #include "analysis/ResultViews.h"
 #include "analysis/nogui_Orvella.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/posix/Capture.h"

@@ -11,7 +11,7 @@
 
 #include "ScriptedSnapshot.h"
 #include "analysis/nogui_Orvella.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 
 namespace orv::analysis {

@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "app/Globals.h"
 #include "app/NichtDoppeltStarten.h"
 #include "app/win32/Win32Startup.h"
+#include "core/Globals.h"
 #include "platform/win32/Win32System.h"
 
 namespace orv::app {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/win32/Win32Startup.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "platform/SystemForwarder.h"
 #include "platform/win32/Win32System.h"

@@ -9,8 +9,8 @@
 
 #include "app/win32/FormAbout.h"
 #include "app/win32/FormYesNo.h"
+#include "image/PngImage.h"
 #include "lang/MessageCatalogue.h"
-#include "skin/PngImage.h"
 #include "skin/stripeskins.h"
 
 using namespace orv;

@@ -8,9 +8,9 @@
 
 #include "DialogFakes.h"
 #include "DialogSteps.h"
-#include "app/Globals.h"
 #include "app/win32/FormAbout.h"
 #include "app/win32/FormYesNo.h"
+#include "core/Globals.h"
 #include "lang/LanguageChoice.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "platform/win32/Win32System.h"

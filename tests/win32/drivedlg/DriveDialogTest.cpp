@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/win32/FormUndeleteDrive.h"
 #include "app/win32/FormYesNo.h"
+#include "core/Globals.h"
+#include "image/PngImage.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
-#include "skin/PngImage.h"
 #include "skin/SkinCatalogue.h"
 #include "skin/stripeskins.h"
 #include "toolkit/DriveList.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/win32/Unit1.h"
+#include "core/Globals.h"
 #include "platform/SystemForwarder.h"
 #include "platform/win32/Win32System.h"
 #include "toolkit/win32/UiThreadWindow.h"

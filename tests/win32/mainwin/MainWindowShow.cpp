@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Globals.h"
 #include "app/win32/Unit1.h"
+#include "core/Globals.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/win32/Win32System.h"

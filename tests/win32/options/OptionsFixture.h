@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/win32/FormOptions.h"
+#include "core/Globals.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
 #include "lang/nLang3.h"

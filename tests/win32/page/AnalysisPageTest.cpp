@@ -15,12 +15,12 @@
 
 #include "analysis/SizeText.h"
 #include "analysis/TreemapRender.h"
-#include "app/Globals.h"
 #include "app/win32/FormORV.h"
 #include "app/win32/FormUndeleteDrive.h"
 #include "app/win32/FormYesNo.h"
 #include "app/win32/StartPage.h"
 #include "app/win32/Unit1.h"
+#include "core/Globals.h"
 #include "core/Text.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/SystemForwarder.h"

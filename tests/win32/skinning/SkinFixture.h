@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
+#include "image/PngImage.h"
 #include "platform/SystemForwarder.h"
-#include "skin/PngImage.h"
 #include "skin/SkinCatalogue.h"
 
 namespace orv::skin::test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../buttons/Surface.h"
-#include "skin/PngCodec.h"
+#include "image/PngCodec.h"
 
 namespace orv::tklists {
 

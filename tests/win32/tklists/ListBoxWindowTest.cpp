@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "Fixture.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "skin/SkinList.h"
 #include "toolkit/win32/HostWindow.h"
 #include "toolkit/win32/ListBoxWindow.h"

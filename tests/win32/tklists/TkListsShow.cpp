@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Fixture.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "skin/SkinList.h"
 #include "skin/SkinTabs.h"
 #include "toolkit/win32/HostWindow.h"

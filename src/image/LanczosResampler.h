@@ -3,7 +3,7 @@
 // filtered alike, each on its own, and clamped to 0-255.
 #include <cstdint>
 
-#include "skin/ArgbBitmap.h"
+#include "image/ArgbBitmap.h"
 
 namespace orv::skin {
 

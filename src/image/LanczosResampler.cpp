@@ -1,4 +1,4 @@
-#include "skin/LanczosResampler.h"
+#include "image/LanczosResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // here that calls into libpng keeps its state in a heap object reached through a pointer and
 // has no local object with a destructor alive across that setjmp, so the jump skips nothing
 // that must be destroyed; the png structures are destroyed on every path.
-#include "skin/PngCodec.h"
+#include "image/PngCodec.h"
 
 #include <png.h>
 

@@ -1,9 +1,9 @@
-#include "skin/PngImage.h"
+#include "image/PngImage.h"
 
 #include <new>
 
-#include "skin/ArgbBitmap.h"
-#include "skin/PngCodec.h"
+#include "image/ArgbBitmap.h"
+#include "image/PngCodec.h"
 
 namespace orv::skin {
 

@@ -1,4 +1,4 @@
-#include "skin/FileBytes.h"
+#include "image/FileBytes.h"
 
 #include <new>
 #include <string>

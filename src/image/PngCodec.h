@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/ArgbBitmap.h"
+#include "image/ArgbBitmap.h"
 
 namespace orv::skin {
 

@@ -1,4 +1,4 @@
-#include "skin/ArgbBitmap.h"
+#include "image/ArgbBitmap.h"
 
 #include <new>
 
