@@ -111,8 +111,8 @@ void tinet_OpenLinkTargetInBrowser(std::u16string_view target, std::u16string_vi
                                    std::u16string_view languageTag, std::u16string_view extra) {
     Channel().OpenLinkTargetInBrowser(target, product, version, number, languageTag, extra);
 }
-void tinet_Shutdown() {
-    Channel().Shutdown();
+void tinet_Shutdown(WindowHandle window) {
+    Channel().Shutdown(window);
 }
 
 void OpenServiceLinkTarget(std::u16string_view target) {

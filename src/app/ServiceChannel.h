@@ -46,7 +46,8 @@ class TServiceChannel {
                                          std::u16string_view version, int32_t number,
                                          std::u16string_view languageTag,
                                          std::u16string_view extra) = 0;
-    virtual void Shutdown() = 0;
+    // At process end, with the desktop window.
+    virtual void Shutdown(WindowHandle window) = 0;
 };
 
 // The built-in channel: MyTalvik, a separator, Software Deals, More Downloads.
@@ -70,7 +71,7 @@ class TInProcessChannel : public TServiceChannel {
                                  std::u16string_view languageTag,
                                  std::u16string_view extra) override;
     // Afterwards every call does nothing and the menu is empty.
-    void Shutdown() override { shutDown_ = true; }
+    void Shutdown(WindowHandle) override { shutDown_ = true; }
     bool IsShutDown() const { return shutDown_; }
 
   private:
@@ -95,7 +96,7 @@ void tinet_AnalyticsManagerAddFeature(std::u16string_view feature, int32_t count
 void tinet_OpenLinkTargetInBrowser(std::u16string_view target, std::u16string_view product,
                                    std::u16string_view version, int32_t number,
                                    std::u16string_view languageTag, std::u16string_view extra);
-void tinet_Shutdown();
+void tinet_Shutdown(WindowHandle window);
 
 // What the windows pass for a service-channel link target: the target, "0451", "01.00.00", 0,
 // the interface language's culture tag (lang::LCIDToLanguageTag of lang::CurrentLCID), "".

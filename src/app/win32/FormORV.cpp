@@ -124,6 +124,7 @@ class TForm_ORV::TListImages final : public toolkit::TImageSource {
 TForm_ORV::TForm_ORV(toolkit::TComponent* owner, TForm_KT7* main)
     : TModuleForm(owner, FormORVClass()), main_(main) {
     SetName(u"Form_ORV");
+    SetCaption(u"Orvella");
     SetColor(0xFFFFFF);
     BuildControls();
     OnShow = [this] { FormShow(); };
@@ -313,7 +314,7 @@ bool TForm_ORV::CreateIn(HWND parent) {
     GetClientRect(parent, &r);
     const int w = r.right > 0 ? r.right : kDesignWidth;
     const int h = r.bottom > 0 ? r.bottom : kDesignHeight;
-    if (!CreateChild(parent, 0, 0, w, h)) return false;
+    if (!CreatePage(parent, 0, 0, w, h)) return false;
     const HWND page = Handle();
     Panel_Oben->CreateChild(page, 0, 0, w, kBarHeight);
     ComboBox_ORV_NameBalken->CreateWindowIn(Panel_Oben->Handle(), 0, 17, 140);

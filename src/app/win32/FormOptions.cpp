@@ -536,6 +536,9 @@ void TForm_Options::CopyHeaderImages() {
         stripe_->CopyToPicture(48, image->Picture(), cell, false, 1.0f);
         image->Invalidate();
     }
+    PngImageList16_DC_Ausnahmen.Clear();
+    for (int cell : {48, 49})
+        stripe_->AddOneToImageList(PngImageList16_DC_Ausnahmen, cell, false, 1.0f);
 }
 
 void TForm_Options::FillLanguageList() {

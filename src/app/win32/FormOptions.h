@@ -158,6 +158,8 @@ class TForm_Options : public toolkit::win32::TModalForm,
     toolkit::win32::TPushButton* Button_ConfigChannels;
     toolkit::TLabel* Label_Other_Small2_KT26;
     toolkit::win32::TCheckBox* CheckBox_Other_Tooltips;
+    // Pictures of the exception list: cells 48 and 49 at 16 pixels.
+    toolkit::TPngImageList PngImageList16_DC_Ausnahmen{16, 16};
     // File-format page.
     TOptionsSheet* TabSheet_ORV1;
     toolkit::TImage* Image_ORV1;

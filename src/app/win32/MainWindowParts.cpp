@@ -20,7 +20,7 @@ bool TModuleForm::Dock(HWND parent) {
     RECT r{};
     GetClientRect(parent, &r);
     if (!HandleAllocated()) {
-        if (!CreateChild(parent, 0, 0, r.right, r.bottom)) return false;
+        if (!CreatePage(parent, 0, 0, r.right, r.bottom)) return false;
     } else {
         ::SetParent(Handle(), parent);
         SetWindowPos(Handle(), HWND_TOP, 0, 0, r.right, r.bottom, SWP_SHOWWINDOW);
@@ -28,6 +28,18 @@ bool TModuleForm::Dock(HWND parent) {
     ShowWindow(Handle(), SW_SHOW);
     BringWindowToTop(Handle());
     return true;
+}
+
+bool TModuleForm::CreatePage(HWND parent, int x, int y, int width, int height) {
+    if (!CreateChild(parent, x, y, width, height)) return false;
+    SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption_.c_str()));
+    return true;
+}
+
+void TModuleForm::SetCaption(std::u16string_view caption) {
+    caption_ = std::u16string(caption);
+    if (HandleAllocated())
+        SetWindowTextW(Handle(), reinterpret_cast<const wchar_t*>(caption_.c_str()));
 }
 
 void TModuleForm::Close() {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "toolkit/Controls.h"
@@ -41,6 +42,9 @@ class TModuleForm : public toolkit::win32::TGraphicHostWindow {
 
     // Docks the page into parent, filling it, visible.
     bool Dock(HWND parent);
+    // The page's window caption, kept for when the window is made.
+    void SetCaption(std::u16string_view caption);
+    const std::u16string& Caption() const { return caption_; }
     // Runs the close handler; the caller then frees the page.
     void Close();
 
@@ -52,9 +56,12 @@ class TModuleForm : public toolkit::win32::TGraphicHostWindow {
 
   protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Makes the page's window in parent, with the caption.
+    bool CreatePage(HWND parent, int x, int y, int width, int height);
 
   private:
     const TFormClass* formClass_;
+    std::u16string caption_;
 };
 
 // Panel1: a plain child window whose one visible page fills it.

@@ -16,6 +16,7 @@
 #include "skin/Form_ToolTips.h"
 #include "skin/SkinCatalogue.h"
 #include "skin/SkinIni.h"
+#include "skin/win32/Skinning.h"
 #include "toolkit/win32/PictureFile.h"
 
 namespace orv::app {
@@ -352,7 +353,9 @@ void TForm_KT7::SetButtonPictures(skin::TMirelMouseImage3State* button, std::u16
 void TForm_KT7::APPLY_Translation_and_Skin() {
     Translate();
     Shape_Header->SetWidth(ClientWidth() + 1);
-    Shape_Header->SetBrushColor(skin::ReadColorFromIni(SkinFile(u"skin.ini"), u"Header", u"Color"));
+    // Resolved like the buttons' colours, so a system-colour name gives that colour.
+    Shape_Header->SetBrushColor(skin::win32::ResolveSkinColor(
+        skin::ReadColorFromIni(SkinFile(u"skin.ini"), u"Header", u"Color")));
     // Sent to the back: first in painting order.
     Shape_Header->SetParent(nullptr);
     std::vector<TComponent*> rest;

@@ -66,7 +66,7 @@ void TWin32Startup::FinaliseModules() {
     InstallAnalysisPage(nullptr);
     form_.reset();
     if (oleInitialised_) {
-        service::tinet_Shutdown();
+        service::tinet_Shutdown(GetDesktopWindow());
         OleUninitialize();
         oleInitialised_ = false;
     }

@@ -143,7 +143,7 @@ TEST_F(BuiltInChannel, LinkTargetCallOpensTheAddressForItsArguments) {
 
 TEST_F(BuiltInChannel, AfterShutdownNothingAnswers) {
     TInProcessChannel channel;
-    channel.Shutdown();
+    channel.Shutdown(nullptr);
     EXPECT_EQ(channel.GetMenuItemsCount(kInternetMenu), 0);
     EXPECT_EQ(channel.GetMenuItemsID(kInternetMenu, 0), -1);
     EXPECT_EQ(channel.GetMenuItemsText(kInternetMenu, 0), u"");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ServiceChannel.h"
 #include "app/win32/Win32Startup.h"
 #include "core/Globals.h"
 #include "core/Text.h"
@@ -79,6 +80,33 @@ class Recorded final : public platform::SystemForwarder {
     }
     std::vector<std::u16string> lines;
 };
+
+// Remembers the window the process end hands to the service channel.
+class ShutdownRecorder : public service::TInProcessChannel {
+  public:
+    void Shutdown(service::WindowHandle window) override {
+        ++shutdowns;
+        given = window;
+        TInProcessChannel::Shutdown(window);
+    }
+    int shutdowns = 0;
+    service::WindowHandle given = nullptr;
+};
+
+TEST(StartupUnderWine, TheProcessEndShutsTheServiceChannelDownWithTheDesktopWindow) {
+    ShutdownRecorder channel;
+    service::SetServiceChannel(&channel);
+    {
+        TWin32Startup startup;
+        StartupHooks hooks = startup.Hooks();
+        hooks.InitialiseModules();
+        hooks.FinaliseModules();
+        hooks.FinaliseModules();
+    }
+    service::SetServiceChannel(nullptr);
+    EXPECT_EQ(channel.shutdowns, 1) << "once, however often finalisation runs";
+    EXPECT_EQ(channel.given, GetDesktopWindow());
+}
 
 TEST(StartupUnderWine, RealStartShowsTheStartPageBeforeTheLoopAndClosesInOrder) {
     platform::win32::Win32System sys;

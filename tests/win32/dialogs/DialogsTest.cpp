@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -228,12 +229,14 @@ TEST_F(Dialogs, ANoticeOpenedFromAQuestionHandsTheReferenceBack) {
 class AboutBox : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A German system running the English translation: the two language keys differ.
         locale_.Add(1031, u"de", u"DE");
+        locale_.Add(1033, u"en", u"US");
         locale_.userLcid = 1031;
         platform::SetLocaleNames(&locale_);
         platform::SetShell(&shell_);
         Reg_Configure(false, &registry_);
-        lang::CurrentLCID = 1031;
+        lang::CurrentLCID = 1033;
     }
     void TearDown() override {
         Reg_Configure(false, nullptr);
@@ -261,6 +264,21 @@ void CALLBACK CheckTitleAndClose(HWND, UINT, UINT_PTR id, DWORD) {
     PostMessageW(box, WM_CLOSE, 0, 0);
 }
 
+// The query of an address as key and value, each key whole.
+std::map<std::u16string, std::u16string> QueryValues(const std::u16string& address) {
+    std::map<std::u16string, std::u16string> values;
+    size_t at = address.find(u'?');
+    while (at != std::u16string::npos) {
+        const size_t end = address.find(u'&', at + 1);
+        const std::u16string pair =
+            address.substr(at + 1, end == address.npos ? end : end - at - 1);
+        const size_t eq = pair.find(u'=');
+        if (eq != pair.npos) values[pair.substr(0, eq)] = pair.substr(eq + 1);
+        at = end;
+    }
+    return values;
+}
+
 TEST_F(AboutBox, VersionLinksAndOk) {
     TForm_About about;
     ASSERT_TRUE(about.Create());
@@ -276,7 +294,9 @@ TEST_F(AboutBox, VersionLinksAndOk) {
     ASSERT_EQ(shell_.opened.size(), 2u);
     EXPECT_TRUE(shell_.opened[0].ends_with(u"&target=eula"));
     EXPECT_TRUE(shell_.opened[1].ends_with(u"&target=privacypolicy"));
-    EXPECT_NE(shell_.opened[0].find(u"lang=de-de"), std::u16string::npos);
+    const auto query = QueryValues(shell_.opened[0]);
+    EXPECT_EQ(query.at(u"syslang"), u"de-de");
+    EXPECT_EQ(query.at(u"lang"), u"en-us");
 
     const UINT_PTR timer = SetTimer(about.Handle(), 1, 50, PressOk);
     ASSERT_NE(timer, 0u);

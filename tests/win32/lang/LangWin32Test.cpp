@@ -92,17 +92,51 @@ TEST(Win32Files, ShippedTranslationsLoad) {
     }
 }
 
-// The shipped program folder with Wine's own locale: German users (and German-speaking Swiss
-// and Austrian systems) get German, everyone else English.
+// Windows' answers for every identifier, but the user's and the system's locale chosen.
+class ChosenLocale final : public platform::LocaleNames {
+  public:
+    ChosenLocale(uint32_t user, uint16_t system) : user_(user), system_(system) {}
+    uint32_t UserDefaultLCID() override { return user_; }
+    uint16_t SystemDefaultLangID() override { return system_; }
+    bool LocaleInfo(uint32_t lcid, platform::LocaleField field, std::u16string& out) override {
+        return real_.LocaleInfo(lcid, field, out);
+    }
+    std::u16string LanguageName(uint32_t langId) override { return real_.LanguageName(langId); }
+    std::u16string AnsiToUtf16(std::string_view bytes) override { return real_.AnsiToUtf16(bytes); }
+
+  private:
+    platform::LocaleNames& real_ = platform::DefaultLocaleNames();
+    uint32_t user_;
+    uint16_t system_;
+};
+
+// The shipped program folder: each shipped language is chosen for its own users, a language
+// that is not shipped gets English, German-speaking Swiss systems German.
 TEST(Win32Files, StartupChoiceWithTheSystemLocale) {
+    const struct {
+        uint32_t user;
+        uint16_t system;
+        std::u16string_view file;
+        int32_t lcid;
+    } cases[] = {
+        {1031, 1031, u"de-de", 1031}, {1033, 1033, u"en-us", 1033}, {1036, 1036, u"fr-fr", 1036},
+        {3082, 3082, u"es-es", 1034}, {1040, 1040, u"it-it", 1040}, {1043, 1043, u"nl-nl", 1043},
+        {1045, 1045, u"pl-pl", 1045}, {1046, 1046, u"pt-br", 1046}, {1041, 1041, u"en-us", 1033},
+        {2055, 2055, u"de-de", 1031},
+    };
     platform::MemoryRegistryBackend registry;
     Reg_Configure(false, &registry);
-    ChooseStartupLanguage(Utf8ToUtf16(ORVELLA_DATA_DIR));
-    const uint16_t system = platform::LocNames().SystemDefaultLangID();
-    const bool german =
-        LowerAscii(GetUserLanguageCode()) == u"de" || system == 2055 || system == 3079;
-    EXPECT_EQ(CurrentLanguageFile, german ? u"de-de" : u"en-us");
-    EXPECT_EQ(CurrentLCID, german ? 1031 : 1033);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        ChosenLocale locale(c.user, c.system);
+        platform::SetLocaleNames(&locale);
+        CurrentLanguageFile.clear();
+        CurrentLCID = 0;
+        ChooseStartupLanguage(Utf8ToUtf16(ORVELLA_DATA_DIR));
+        EXPECT_EQ(Utf16ToUtf8(CurrentLanguageFile), Utf16ToUtf8(c.file));
+        EXPECT_EQ(CurrentLCID, c.lcid);
+        platform::SetLocaleNames(nullptr);
+    }
     const auto items = LanguageMenuItems(Utf8ToUtf16(ORVELLA_DATA_DIR));
     ASSERT_EQ(items.size(), AvailableFileNames.size());
     for (const auto& item : items) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "MainWindowFixture.h"
 #include "app/win32/StartPage.h"
 #include "lang/LanguageChoice.h"
@@ -300,6 +304,34 @@ TEST(MainWindowWithoutSkin, MissingPicturesLeaveEmptyControlsAndDebugLines) {
     for (const auto& l : lines.Lines())
         pictureLine |= l.find(u"but_close.png") != std::u16string::npos;
     EXPECT_TRUE(pictureLine) << "the missing picture is named on the debug channel";
+    platform::SetSystem(nullptr);
+}
+
+// A skin may name a system colour for the header, as for its buttons.
+TEST(MainWindowSkinColours, ASystemColourNameUnderHeaderGivesThatColour) {
+    platform::win32::Win32System sys;
+    platform::SetSystem(&sys);
+    ASSERT_TRUE(toolkit::win32::InstallUiThreadCall());
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"orv_header_skin";
+    const std::wstring ini = folder + L"\\skin.ini";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    {
+        std::ofstream out(std::filesystem::path(ini), std::ios::binary);
+        out << "[Header]\r\nColor=clBtnFace\r\n";
+    }
+    {
+        toolkit::TComponent application;
+        TForm_KT7 form(&application);
+        form.SkinFolder = std::u16string(folder.begin(), folder.end());
+        ASSERT_TRUE(form.Create());
+        form.Perform_EveryThingAfterOnCreate();
+        EXPECT_EQ(form.Shape_Header->BrushColor(), GetSysColor(COLOR_BTNFACE));
+        application.DestroyComponents();
+    }
+    DeleteFileW(ini.c_str());
+    RemoveDirectoryW(folder.c_str());
     platform::SetSystem(nullptr);
 }
 

@@ -165,6 +165,19 @@ TEST_F(OptionsDialog, TabsAndTilesSwitchPages) {
     EXPECT_TRUE(dialog->MirelMouseImage3State8->Enabled());
 }
 
+TEST_F(OptionsDialog, TheExceptionImageListHoldsStripeCells48And49) {
+    auto dialog = MakeDialog();
+    const toolkit::TPngImageList& list = dialog->PngImageList16_DC_Ausnahmen;
+    ASSERT_EQ(list.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto expected = stripe.GetOnePngImage(16, 48 + i, false, 1.0f);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(list.Item(i), nullptr);
+        EXPECT_EQ(list.Item(i)->Image().Bytes(), expected->Bytes());
+    }
+}
+
 TEST_F(OptionsDialog, TheContextMenuSwitchEnablesTheOtherSevenBoxes) {
     auto dialog = MakeDialog();
     for (const bool on : {false, true}) {

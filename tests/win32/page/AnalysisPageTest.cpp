@@ -335,6 +335,9 @@ TEST_F(AnalysisPageTest, OneDriveIsAnalysedAtOnceAndListedFromItsRoot) {
     TForm_ORV* page = AnalysedPage();
     ASSERT_NE(page, nullptr) << "no analysis finished";
     EXPECT_EQ(dialogs, 0);
+    wchar_t caption[64] = {};
+    GetWindowTextW(page->Handle(), caption, 64);
+    EXPECT_STREQ(caption, L"Orvella");
     EXPECT_EQ(page->DriveComboBoxEx1->Count(), 1);
     EXPECT_FALSE(Shown(page->Panel_NothingDoneYet->Handle()));
     EXPECT_TRUE(Shown(page->Panel_Rechts->Handle()));
