@@ -45,7 +45,8 @@ else()
 endif()
 
 if(BUILD_TESTING OR ORVELLA_WIN_X86)
-  if(WIN32)
+  # Debian's GoogleTest libraries are for the host: cross builds compile its sources.
+  if(CMAKE_CROSSCOMPILING)
     set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_deps/googletest EXCLUDE_FROM_ALL)

@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libpng-dev googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev
   wine64 xvfb xauth fonts-wine imagemagick xdotool x11-utils
   dpkg-dev ca-certificates ntfs-3g attr ccache
+  g++-multilib qemu-user-static zlib1g-dev:i386 libpng-dev:i386
 )
 bench_packages=(gdu ncdu)
 
@@ -20,9 +21,15 @@ for p in "${packages[@]}" "${bench_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 
+need_update=0
+# The 32-bit build links Debian's i386 zlib and libpng beside the amd64 ones.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  sudo_ dpkg --add-architecture i386
+  need_update=1
+fi
+
 # Debian's source archive holds the libpng tarball the Windows builds compile.
 src_list=/etc/apt/sources.list.d/orvella-deb-src.sources
-need_update=0
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
   sudo_ tee "$src_list" >/dev/null <<'SRC'
 Types: deb-src

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Orvella three ways (native, Windows x64, Windows x86) and runs
-# every test: native unit tests (plain and under ASan/UBSan) and the Windows tests under wine64.
+# Installs what is missing, builds Orvella four ways (native, native 32-bit, Windows x64, Windows
+# x86) and runs every test: native unit tests (plain, under ASan/UBSan and 32-bit under
+# qemu-i386) and the Windows tests under wine64.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 bash scripts/setup.sh || exit 1
 
-# Compiler cache: the five builds share most sources, and a second run on the same machine
+# Compiler cache: the six builds share most sources, and a second run on the same machine
 # recompiles only what changed. Paths are hashed relative to the checkout.
 launcher=()
 if command -v ccache >/dev/null; then
@@ -23,9 +24,10 @@ mkdir -p build
 configure build/native
 configure build/native-asan -DORVELLA_SANITIZE=ON
 configure build/native-tsan -DORVELLA_TSAN=ON
+configure build/native-i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake"
 configure build/win-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"
 configure build/win-i686 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
-builds=(build/native build/native-asan build/native-tsan build/win-x86_64 build/win-i686)
+builds=(build/native build/native-asan build/native-tsan build/native-i386 build/win-x86_64 build/win-i686)
 if compgen -G 'fuzz/*.cpp' >/dev/null; then
   CC=clang CXX=clang++ configure build/fuzz -DORVELLA_FUZZ=ON
   builds+=(build/fuzz)
@@ -79,6 +81,7 @@ run_ctest build/native -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 run_ctest build/native-asan -j"$(nproc)"
 # The snapshot library's threads, once under ThreadSanitizer.
 TSAN_OPTIONS=halt_on_error=1 run_ctest build/native-tsan -j"$(nproc)"
+run_ctest build/native-i386 -j"$(nproc)"
 run_ctest build/win-x86_64 -j2
 
 # Each fuzzer runs for a fixed time, starting from its seeds and what earlier runs found.

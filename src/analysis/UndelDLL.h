@@ -70,19 +70,6 @@ struct TFILE_RECORD {
 
 inline constexpr uint32_t kFlagLeftOut = 0x80000000u;
 
-// The layout the x86 program was built against.
-#if defined(_WIN32) && !defined(_WIN64)
-static_assert(sizeof(TFILE_RECORD) == 52);
-static_assert(sizeof(TDIR_ITEM) == 8);
-static_assert(sizeof(TFILE_NAME) == 20);
-static_assert(sizeof(TDATA_STREAM) == 32);
-static_assert(__builtin_offsetof(TDATA_STREAM, Size) == 12);
-static_assert(__builtin_offsetof(TDATA_STREAM, ValidSize) == 20);
-static_assert(__builtin_offsetof(TFILE_RECORD, Streams) == 40);
-static_assert(__builtin_offsetof(TFILE_RECORD, DirItems) == 44);
-static_assert(__builtin_offsetof(TFILE_RECORD, NumDirItems) == 48);
-#endif
-
 // Progress callback commands.
 inline constexpr int32_t kCmdPoll = 0;
 inline constexpr int32_t kCmdProgress = 2;
@@ -122,6 +109,29 @@ struct TUNDELETE_EXPORT_TABLE {
 };
 
 static_assert(sizeof(TUNDELETE_EXPORT_TABLE) == 23 * sizeof(void*));
+
+// The layout the x86 program was built against, held by every build with 32-bit pointers
+// (the shipped one and the 32-bit Linux build whose tests run it). Each field the program or the
+// library touches is pinned; 64-bit builds keep the order with wider pointers.
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(TFILE_RECORD) == 52);
+static_assert(__builtin_offsetof(TFILE_RECORD, IsDir) == 0);
+static_assert(__builtin_offsetof(TFILE_RECORD, Flags) == 8);
+static_assert(__builtin_offsetof(TFILE_RECORD, FileNames) == 12);
+static_assert(__builtin_offsetof(TFILE_RECORD, Streams) == 40);
+static_assert(__builtin_offsetof(TFILE_RECORD, DirItems) == 44);
+static_assert(__builtin_offsetof(TFILE_RECORD, NumDirItems) == 48);
+static_assert(sizeof(TDIR_ITEM) == 8);
+static_assert(__builtin_offsetof(TDIR_ITEM, aRecord) == 4);
+static_assert(sizeof(TFILE_NAME) == 20);
+static_assert(__builtin_offsetof(TFILE_NAME, ParentRecord) == 8);
+static_assert(__builtin_offsetof(TFILE_NAME, Next) == 16);
+static_assert(sizeof(TDATA_STREAM) == 32);
+static_assert(__builtin_offsetof(TDATA_STREAM, Size) == 12);
+static_assert(__builtin_offsetof(TDATA_STREAM, ValidSize) == 20);
+static_assert(__builtin_offsetof(TDATA_STREAM, Next) == 28);
+static_assert(sizeof(TUNDELETE_EXPORT_TABLE) == 92);
+#endif
 
 using UndeleteDLLEntryW_t = TUNDELETE_EXPORT_TABLE*(UNDEL_STDCALL*)();
 using UndeleteDLLGetVersion_t = uint32_t(UNDEL_STDCALL*)();

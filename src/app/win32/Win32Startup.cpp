@@ -25,12 +25,15 @@ TWin32Startup::TWin32Startup()
 
 TWin32Startup::~TWin32Startup() {
     FinaliseModules();
+    if (applicationWindow_ != nullptr) DestroyWindow(applicationWindow_);
 }
 
 StartupHooks TWin32Startup::Hooks() {
     StartupHooks h;
     h.InitialiseModules = [this] { InitialiseModules(); };
     h.FinaliseModules = [this] { FinaliseModules(); };
+    h.InitialiseApplication = [this] { InitialiseApplication(); };
+    h.MessageOwner = [this] { return static_cast<platform::WindowHandle>(applicationWindow_); };
     h.CreateMainWindow = [this] { return CreateMainWindow(); };
     h.BringMainWindowToFront = [this] { BringMainWindowToFront(); };
     h.SelectLanguage = [] { lang::ChooseStartupLanguage(ProgramFolder); };
@@ -46,6 +49,14 @@ StartupHooks TWin32Startup::Hooks() {
         if (form_) form_->ShowMainmenu_Real();
     };
     return h;
+}
+
+void TWin32Startup::InitialiseApplication() {
+    if (applicationWindow_ != nullptr) return;
+    // Never shown: the main window owns the taskbar button.
+    applicationWindow_ =
+        CreateWindowExW(0, L"STATIC", reinterpret_cast<const wchar_t*>(ProgramTitle.c_str()),
+                        WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void TWin32Startup::InitialiseModules() {

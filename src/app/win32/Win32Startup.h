@@ -30,6 +30,7 @@ class TWin32Startup {
     TForm_Options* OptionsDialog() const { return options_.get(); }
 
   private:
+    void InitialiseApplication();
     void InitialiseModules();
     void FinaliseModules();
     bool CreateMainWindow();
@@ -47,6 +48,8 @@ class TWin32Startup {
     std::unique_ptr<TForm_Options> options_;
     std::u16string skinFolder_;
     bool oleInitialised_ = false;
+    // The application's hidden window: owner of start-up's message boxes.
+    HWND applicationWindow_ = nullptr;
 };
 
 // The services of the real program: dialogs, help, links, the service channel, the settings.

@@ -108,6 +108,18 @@ TEST(StartupUnderWine, TheProcessEndShutsTheServiceChannelDownWithTheDesktopWind
     EXPECT_EQ(channel.given, GetDesktopWindow());
 }
 
+TEST(StartupUnderWine, StartupMessagesAreOwnedByTheHiddenApplicationWindow) {
+    TWin32Startup startup;
+    StartupHooks hooks = startup.Hooks();
+    EXPECT_EQ(hooks.MessageOwner(), nullptr) << "none before the application exists";
+    hooks.InitialiseApplication();
+    const HWND owner = static_cast<HWND>(hooks.MessageOwner());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(IsWindow(owner));
+    EXPECT_FALSE(IsWindowVisible(owner));
+    EXPECT_EQ(GetWindowThreadProcessId(owner, nullptr), GetCurrentThreadId());
+}
+
 TEST(StartupUnderWine, RealStartShowsTheStartPageBeforeTheLoopAndClosesInOrder) {
     platform::win32::Win32System sys;
     Recorded rec(sys);
