@@ -43,9 +43,16 @@ sleep 1
 "$WINE64" "$exe" "$@" &
 if [ $# -eq 0 ]; then
   # With two drives Orvella asks which one to analyse; nobody is there to answer, so the
-  # preselected one (C:) is taken, as a user pressing Enter would.
+  # preselected one (C:) is taken, as a user clicking OK would (without a window manager the
+  # dialog has no keyboard focus, so a key press would not reach it). OK sits at the dialog's
+  # lower right.
   sleep 8
-  xdotool key Return 2>/dev/null || true
+  main=$(xdotool search --onlyvisible --name 'Talvik Orvella' 2>/dev/null | head -n 1)
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    [ "$w" = "$main" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove --window "$w" $((WIDTH - 137)) $((HEIGHT - 26)) click 1 2>/dev/null || true
+  done
 fi
 sleep "${SECONDS_TO_SHOW:-15}"
 mkdir -p build

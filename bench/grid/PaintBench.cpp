@@ -57,7 +57,9 @@ class NoIcons : public platform::Shell {
     platform::IconHandle FileTypeSmallIcon(std::u16string_view) override { return nullptr; }
     void ReleaseIcon(platform::IconHandle) override {}
     bool Open(std::u16string_view) override { return false; }
-    bool MoveToRecycleBin(std::u16string_view) override { return false; }
+    bool MoveToRecycleBin(std::u16string_view, platform::WindowHandle, bool&) override {
+        return false;
+    }
 };
 
 double Now() {

@@ -100,6 +100,39 @@ std::unordered_map<Wanted, std::vector<NodeId>, WantedHash> FindRows(
     return found;
 }
 
+void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string_view by) {
+    const size_t at = text.find(what);
+    if (at != std::u16string::npos) text.replace(at, what.size(), by);
+}
+
+// A path as text of the mark-up label: its own characters, never mark-up.
+std::u16string EscapeMarkup(std::u16string_view text) {
+    std::u16string out;
+    for (const char16_t c : text) {
+        switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// A long path keeps its start and its name, so each fits a line of the warning.
+std::u16string ShortenedPath(const std::u16string& path) {
+    constexpr size_t kMax = 60, kHead = 20;
+    if (path.size() <= kMax) return path;
+    return path.substr(0, kHead) + u"..." + path.substr(path.size() - (kMax - kHead - 3));
+}
+
 }  // namespace
 
 TPopupEnabling AdvPopupMenu_ORVPopup(const toolkit::TVirtualDrawTree& visible) {
@@ -143,7 +176,8 @@ void PopUp_OpenFolderClick(const toolkit::TVirtualDrawTree& visible) {
     if (const auto row = FirstSelectedRow(visible)) OpenTarget(OpenFolderTarget(*row));
 }
 
-TDeleteResult PopUp_DeleteClick(TResultViews& views, const TAskYesNo& ask) {
+TDeleteResult PopUp_DeleteClick(TResultViews& views, const TAskYesNo& ask,
+                                platform::WindowHandle owner) {
     TDeleteResult result;
     toolkit::TVirtualDrawTree& visible = views.Visible();
     ResultTree* shown = visible.Tree();
@@ -159,26 +193,44 @@ TDeleteResult PopUp_DeleteClick(TResultViews& views, const TAskYesNo& ask) {
     result.Confirmed = true;
 
     struct Item {
-        NodeId row;
         bool folder;
         std::u16string path;
         bool gone;
     };
     std::vector<Item> items;
     items.reserve(selected.size());
+    platform::Files& fs = platform::Fs();
     for (const NodeId n : selected) {
-        Item item{n, shown->IsFolder(n), shown->FullPath(n), false};
         // A group row names no path; handing its name to the shell would act on a file of
         // that name in the working folder.
-        if (shown->ImageIndex(n) > 0 || item.path.empty()) continue;
-        const bool moved = platform::Shl().MoveToRecycleBin(item.path);
-        item.gone = moved || !platform::Fs().PathExists(item.path);
-        if (moved) {
-            ++result.Moved;
-        } else if (!item.gone) {
-            ++result.Kept;
-            platform::DebugOutput(u"ORV: not moved to the recycle bin, kept in the list: " +
+        if (shown->ImageIndex(n) > 0) continue;
+        Item item{shown->IsFolder(n), shown->FullPath(n), false};
+        if (item.path.empty()) continue;
+        ++result.Items;
+        if (!fs.PathExists(item.path)) {
+            // Gone by other means since the scan.
+            item.gone = true;
+        } else if (result.Cancelled) {
+            // The user stopped the shell: nothing more is handed to it.
+        } else if (fs.FileExists(item.path) == item.folder) {
+            // Something else of that name took its place; it is not what the user chose.
+            platform::DebugOutput(u"ORV: not deleted, no longer a " +
+                                  std::u16string(item.folder ? u"folder" : u"file") + u": " +
                                   item.path);
+        } else {
+            bool cancelled = false;
+            platform::Shl().MoveToRecycleBin(item.path, owner, cancelled);
+            result.Cancelled = result.Cancelled || cancelled;
+            // The disk decides, not the shell's answer: a part may have gone before a cancel.
+            item.gone = !fs.PathExists(item.path);
+            if (item.gone) ++result.Moved;
+        }
+        if (!item.gone) {
+            ++result.Kept;
+            result.KeptPaths.push_back(item.path);
+            platform::DebugOutput(u"ORV: not deleted, kept in the list: " + item.path);
+        } else {
+            ++result.Removed;
         }
         items.push_back(std::move(item));
     }
@@ -186,13 +238,10 @@ TDeleteResult PopUp_DeleteClick(TResultViews& views, const TAskYesNo& ask) {
     ResultTree* full = views.Engine().FTree;
     if (full != nullptr && !items.empty()) {
         std::vector<Wanted> wanted;
-        for (const auto& item : items) {
-            if (item.gone || item.folder) wanted.push_back({item.folder, UpperAscii(item.path)});
-        }
+        for (const auto& item : items) wanted.push_back({item.folder, UpperAscii(item.path)});
         auto rows = FindRows(*full, wanted);
         full->BeginUpdate();
         for (const auto& item : items) {
-            if (!item.gone && !item.folder) continue;
             const auto it = rows.find(Wanted{item.folder, UpperAscii(item.path)});
             if (it == rows.end()) continue;
             // The first counterpart that is still there, as a search after each deletion finds.
@@ -206,42 +255,52 @@ TDeleteResult PopUp_DeleteClick(TResultViews& views, const TAskYesNo& ask) {
             if (counterpart == kNoNode) continue;
             if (item.gone) {
                 full->DeleteNode(counterpart);
-            } else {
+            } else if (item.folder) {
                 PruneVanished(*full, counterpart, item.path);
             }
         }
         full->EndUpdate();
     }
 
-    // The list is refilled below; rows that went are taken out of it first, one by one for a
-    // few, by rebuilding it for many (each single removal looks for the row's predecessor).
-    std::unordered_set<NodeId> goneRows;
-    for (const auto& item : items) {
-        if (item.gone) goneRows.insert(item.row);
-    }
-    result.Removed = static_cast<uint32_t>(goneRows.size());
-    visible.BeginUpdate();
-    if (goneRows.size() <= 64) {
-        for (const NodeId n : goneRows) shown->DeleteNode(n);
-    } else {
-        std::vector<TSizeNode> keep;
-        for (NodeId n = shown->GetFirst(); n != kNoNode; n = shown->NextSibling(n)) {
-            if (goneRows.count(n) == 0) keep.push_back(shown->Row(n));
-        }
-        shown->Clear();
-        for (const auto& row : keep) shown->AddChild(kNoNode, row);
-    }
-    visible.EndUpdate();
-
-    if (full != nullptr) {
-        const NodeId first = full->GetFirst();
-        TOrvella::CountDirsInTree(*full, first);
-        TOrvella::CountFilesInTree(*full, first);
-        TOrvella::CountSizeInTree(*full, first);
-        if (first != kNoNode) views.Engine().TotalSize = full->Size(first);
-    }
-    views.Hooks().RunFolderSelection();
+    RecountAfterDelete(views.Engine());
+    views.RefillCurrentView();
     return result;
+}
+
+void RecountAfterDelete(TOrvella& engine) {
+    ResultTree* full = engine.FTree;
+    if (full == nullptr) return;
+    const NodeId first = full->GetFirst();
+    TOrvella::CountDirsInTree(*full, first);
+    const uint32_t files = TOrvella::CountFilesInTree(*full, first);
+    TOrvella::CountSizeInTree(*full, first);
+    engine.TotalSize = first != kNoNode ? full->Size(first) : 0;
+    engine.TotalFiles = first == kNoNode ? 0 : full->IsFolder(first) ? files : 1;
+    if (engine.CURRENT_FILTER.empty()) return;
+    // Under a filter the visible files are the ones that pass it.
+    int64_t sum = 0;
+    ResultTree::Walker walk(*full);
+    while (walk.Next()) {
+        const NodeId n = walk.Node();
+        if (!full->IsFolder(n) && full->IsVisible(n)) sum += full->Size(n);
+    }
+    engine.CURRENT_FILTER_TOTALFILESIZE = sum;
+}
+
+std::u16string DeleteKeptWarning(const TDeleteResult& result) {
+    if (result.KeptPaths.empty()) return {};
+    std::u16string paths;
+    for (size_t i = 0; i < result.KeptPaths.size() && i < kKeptPathsShown; ++i) {
+        if (i > 0) paths += u"<br>";
+        paths += EscapeMarkup(ShortenedPath(result.KeptPaths[i]));
+    }
+    if (result.KeptPaths.size() > kKeptPathsShown) paths += u"<br>...";
+    std::u16string text = lang::Msg(u"MESSAGEHTML_ORV_DELETE_KEPT");
+    // The paths go in last, so that nothing in them is taken for a placeholder.
+    ReplaceFirst(text, u"%1", ToDecimalUnsigned(result.Kept));
+    ReplaceFirst(text, u"%2", ToDecimalUnsigned(result.Items));
+    ReplaceFirst(text, u"%3", paths);
+    return text;
 }
 
 }  // namespace orv::analysis

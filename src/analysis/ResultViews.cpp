@@ -471,7 +471,10 @@ void TResultViews::AdvGlowButton_FormatsClick() {
     hooks_.ProcessMessages();
     hooks_.ProcessMessages();
     engine_.FLAG_NAMEBALKEN = 0;
+    FillFormatRows(settings);
+}
 
+void TResultViews::FillFormatRows(const TFormatSettings& settings) {
     StartProgress();
     hooks_.SetStatus(lang::Msg(kMsgFiltering));
     hooks_.ProcessMessages();
@@ -502,6 +505,34 @@ void TResultViews::AdvGlowButton_FormatsClick() {
     engine_.CURRENT_FILTER_TOTALFILESIZE = totals.GrandTotal;
     Fit_Columns(&visible_, {0});
     hooks_.RunResize();
+}
+
+void TResultViews::RefillCurrentView() {
+    if (busy_) return;
+    ResultTree* shown = TreeOf(visible_);
+    switch (hooks_.CurrentView()) {
+        case TViewKind::Structure:
+            hooks_.RunFolderSelection();
+            return;
+        case TViewKind::Files:
+            if (engine_.FTree == nullptr || shown == nullptr) return;
+            visible_.BeginUpdate();
+            if (engine_.CURRENT_FILTER.empty()) {
+                TOrvella::Copy_All_Files(*engine_.FTree, *shown);
+            } else {
+                // What passes the filter beneath the drive root, flat, as the filter listed it.
+                shown->Clear();
+                Copy_Visible_Children(*shown, *engine_.FTree,
+                                      engine_.FindRootNodeForDir(engine_.Analysed_Drive), true);
+            }
+            SortVisible();
+            visible_.EndUpdate();
+            hooks_.RunResize();
+            return;
+        case TViewKind::Formats:
+            FillFormatRows(hooks_.FormatSettings());
+            return;
+    }
 }
 
 void TResultViews::JvDirectoryListBox1Change(std::u16string_view directory) {

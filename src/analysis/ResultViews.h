@@ -154,6 +154,12 @@ class TResultViews {
     // folder row of directory (at all depths while a filter is active), sorted.
     void JvDirectoryListBox1Change(std::u16string_view directory);
 
+    // Shows the current view again from the full tree after rows left it, each in its own
+    // form: the structure view from the current folder, the view of all files as its flat
+    // list (of what passes the filter, when one is active), the file-formats view with its
+    // group rows counted anew.
+    void RefillCurrentView();
+
     // The file-formats walk over the full tree (every row made visible), summed per group.
     TFormatTotals CountFormats(const TFormatSettings& settings);
 
@@ -176,6 +182,8 @@ class TResultViews {
     // Called once per row of a long walk; false when the walk must stop (the program closes).
     bool Tick(uint32_t rowsDone);
     void ClearFilter();
+    // Walks the full tree and lists the group rows (steps 3 to 5 of the file-formats view).
+    void FillFormatRows(const TFormatSettings& settings);
 
     TOrvella& engine_;
     toolkit::TVirtualDrawTree& visible_;

@@ -96,6 +96,8 @@ constexpr MessageEntry kMessages[] = {
      u"<b>%1</b><br>Viele kleine Dateien und Ordner, zusammen %2"},
     {u"MESSAGE_ORV_DELETE_ASK_SURE",
      u"Sind Sie sicher, dass die markierten Dateien/Ordner in den Papierkorb verschoben werden sollen?\r\nDies kann katastrophale Folgen haben wenn es sich dabei um wichtige Systemdateien handeln sollte!\r\nBeachten Sie bitte, dass die Analyse-Ergebnisse und Diagramme nicht aktualisiert werden."},
+    {u"MESSAGEHTML_ORV_DELETE_KEPT",
+     u"<b>%1 von %2 markierten Objekten wurden nicht gelöscht</b> und sind noch vorhanden, z.B. weil sie gerade verwendet werden oder geschützt sind:<br>%3"},
     {u"MESSAGE_OPTIONS_NAVI1",
      u"Allgemein"},
     {u"MESSAGE_MODULNAME_ORV",

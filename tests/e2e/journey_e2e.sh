@@ -54,21 +54,21 @@ truncate -s 700K "$fx/Dokumente/notes.txt"
 truncate -s 200K "$fx/Dokumente/letter.doc"
 truncate -s 8M "$fx/Filme/holiday.mkv"
 printf 'Journey\n' >"$fx/.windows-label"
-# The large drive: 400,000 empty files in 800 folders, made once and kept. Its scan takes
+# The large drive: 1,200,000 empty files in 2,400 folders, made once and kept. Its scan takes
 # several seconds under Wine, long enough for the close to arrive while it runs.
 big=$work/bigdrive
-if [ ! -f "$work/bigdrive-400k.done" ]; then
+if [ ! -f "$work/bigdrive-1200k.done" ]; then
   rm -rf "$big"
   python3 - "$big" <<'EOF'
 import os, sys
 root = sys.argv[1]
-for d in range(800):
+for d in range(2400):
     folder = os.path.join(root, "d%03d" % d)
     os.makedirs(folder)
     for f in range(500):
         open(os.path.join(folder, "f%03d.dat" % f), "w").close()
 EOF
-  touch "$work/bigdrive-400k.done"
+  touch "$work/bigdrive-1200k.done"
 fi
 
 # --- The prefix: the program folder in C:\Orvella, the probe beside it, no Z: (the root file

@@ -827,20 +827,30 @@ void TForm_ORV::PopUp_DeleteClick() {
     }
     // The treemap refers to rows that may go; the refill draws it anew.
     ClearTreemap();
-    const analysis::TDeleteResult r = analysis::PopUp_DeleteClick(*views_, ask);
+    const analysis::TDeleteResult r = analysis::PopUp_DeleteClick(*views_, ask, Handle());
     if (treemapDirty_) RefreshTreemap();
     if (r.Confirmed) {
         Log(u"KT16: deleted " + ToDecimalUnsigned(r.Moved) + u", kept " +
-            ToDecimalUnsigned(r.Kept) + u", rows removed " + ToDecimalUnsigned(r.Removed));
+            ToDecimalUnsigned(r.Kept) + u", rows removed " + ToDecimalUnsigned(r.Removed) +
+            (r.Cancelled ? u", cancelled" : u""));
         // A recycled folder must leave the folder list too: reading the same directory
         // again refreshes its sub-folders.
-        if (r.Moved > 0) {
+        if (r.Removed > 0) {
             toolkit::TFolderList& folders = JvDirectoryListBox1->Folders();
             const std::u16string current = folders.Directory();
             if (!current.empty()) folders.SetDirectory(current);
         }
     }
     FormResize();
+    // Whatever is still there is named once, after the lists show what is left.
+    const std::u16string warning = analysis::DeleteKeptWarning(r);
+    if (!warning.empty()) {
+        if (main_ != nullptr) {
+            main_->Show_Warning(warning);
+        } else {
+            Log(u"KT16: " + warning);
+        }
+    }
 }
 
 void TForm_ORV::FormClose() {

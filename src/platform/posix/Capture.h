@@ -22,10 +22,13 @@ void ClearCaptures();
 
 namespace orv::platform::posix {
 
-// An action the POSIX shell stand-in was asked for: "open" or "recycle", and the path as given.
+// An action the POSIX shell stand-in was asked for: "open" or "recycle", the path as given,
+// and for "recycle" the owner window and the flags the Windows shell would get.
 struct CapturedShellCall {
     std::u16string action;
     std::u16string path;
+    void* owner = nullptr;
+    uint16_t flags = 0;
 };
 
 std::vector<CapturedShellCall>& CapturedShellCalls();

@@ -8,8 +8,10 @@
 namespace orv::platform {
 namespace {
 
-bool Record(std::u16string_view action, std::u16string_view path, bool refuseWildcards) {
-    posix::CapturedShellCalls().push_back({std::u16string(action), std::u16string(path)});
+bool Record(std::u16string_view action, std::u16string_view path, bool refuseWildcards,
+            WindowHandle owner = nullptr, uint16_t flags = 0) {
+    posix::CapturedShellCalls().push_back(
+        {std::u16string(action), std::u16string(path), owner, flags});
     if (const char16_t* problem = ShellPathProblem(path, refuseWildcards))
         DebugOutput(ShellRefusalLine(action, problem, path));
     return false;
@@ -23,8 +25,9 @@ class PosixShell final : public Shell {
     bool Open(std::u16string_view pathOrAddress) override {
         return Record(u"open", pathOrAddress, false);
     }
-    bool MoveToRecycleBin(std::u16string_view path) override {
-        return Record(u"recycle", path, true);
+    bool MoveToRecycleBin(std::u16string_view path, WindowHandle owner, bool& cancelled) override {
+        cancelled = false;
+        return Record(u"recycle", path, true, owner, kRecycleFlags);
     }
 };
 

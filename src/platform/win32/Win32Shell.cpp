@@ -1,10 +1,9 @@
 // Shell icons from SHGetFileInfoW (each answer is a new HICON that the caller destroys), opening
 // through ShellExecuteW and the recycle bin through SHFileOperationW.
-#include <windows.h>
-// shellapi.h needs the types of windows.h first.
-#include <shellapi.h>
+#include "platform/win32/Win32Shell.h"
 
 #include <string>
+#include <utility>
 
 #include "core/Text.h"
 #include "platform/Shell.h"
@@ -14,6 +13,11 @@
 
 namespace orv::platform {
 namespace {
+
+win32::TFileOperation& FileOperation() {
+    static win32::TFileOperation operation;
+    return operation;
+}
 
 IconHandle SmallIconOf(const wchar_t* path, DWORD attributes, UINT extraFlags) {
     SHFILEINFOW info{};
@@ -58,27 +62,33 @@ class Win32Shell final : public Shell {
                     std::u16string(pathOrAddress));
         return false;
     }
-    bool MoveToRecycleBin(std::u16string_view path) override {
+    bool MoveToRecycleBin(std::u16string_view path, WindowHandle owner, bool& cancelled) override {
+        cancelled = false;
         if (const char16_t* problem = ShellPathProblem(path, true)) {
             DebugOutput(ShellRefusalLine(u"recycle", problem, path));
             return false;
         }
         // pFrom is a list of paths ended by an empty one: exactly this path, then two zeros.
         std::wstring from = win32::Wide(path);
+        // Nothing there: the shell would only show an error window for it.
+        if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            DebugOutput(u"Shell: recycle failed (nothing there): " + std::u16string(path));
+            return false;
+        }
         from.push_back(L'\0');
         from.push_back(L'\0');
         SHFILEOPSTRUCTW op{};
-        op.hwnd = nullptr;
+        op.hwnd = static_cast<HWND>(owner);
         op.wFunc = FO_DELETE;
         op.pFrom = from.c_str();
         op.pTo = nullptr;
-        // No question and no windows of the shell: the caller has asked already and reports.
-        op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-        const int result = SHFileOperationW(&op);
-        if (result == 0 && !op.fAnyOperationsAborted) return true;
+        op.fFlags = kRecycleFlags;
+        static_assert(kRecycleFlags == (FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING));
+        const int result = FileOperation() ? FileOperation()(op) : SHFileOperationW(&op);
+        cancelled = op.fAnyOperationsAborted != FALSE;
+        if (result == 0 && !cancelled) return true;
         DebugOutput(u"Shell: recycle failed (" + ToDecimal(result) +
-                    (op.fAnyOperationsAborted ? u", aborted" : u"") + u"): " +
-                    std::u16string(path));
+                    (cancelled ? u", aborted" : u"") + u"): " + std::u16string(path));
         return false;
     }
 };
@@ -96,6 +106,10 @@ Shell& Shl() {
 }
 void SetShell(Shell* replacement) {
     g_replacement = replacement;
+}
+
+void win32::SetFileOperation(TFileOperation operation) {
+    FileOperation() = std::move(operation);
 }
 
 }  // namespace orv::platform

@@ -45,7 +45,9 @@ class RecordingShell : public platform::Shell {
         opened.emplace_back(path);
         return true;
     }
-    bool MoveToRecycleBin(std::u16string_view) override { return false; }
+    bool MoveToRecycleBin(std::u16string_view, platform::WindowHandle, bool&) override {
+        return false;
+    }
 };
 
 // The query of an address split at "&" into key=value pairs, in order.

@@ -51,8 +51,11 @@ TEST(PosixShell, RecordsEveryCallFailsAndNamesRefusals) {
     posix::ClearCaptures();
     Shell& shell = DefaultShell();
     EXPECT_FALSE(shell.Open(u"C:\\data"));
-    EXPECT_FALSE(shell.MoveToRecycleBin(u"C:\\data\\a.txt"));
-    EXPECT_FALSE(shell.MoveToRecycleBin(u"C:\\data\\*"));
+    int owner = 0;
+    bool cancelled = true;
+    EXPECT_FALSE(shell.MoveToRecycleBin(u"C:\\data\\a.txt", &owner, cancelled));
+    EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(shell.MoveToRecycleBin(u"C:\\data\\*", nullptr, cancelled));
     EXPECT_FALSE(shell.Open(u""));
 
     const auto& calls = posix::CapturedShellCalls();
@@ -61,6 +64,10 @@ TEST(PosixShell, RecordsEveryCallFailsAndNamesRefusals) {
     EXPECT_EQ(calls[0].path, u"C:\\data");
     EXPECT_EQ(calls[1].action, u"recycle");
     EXPECT_EQ(calls[1].path, u"C:\\data\\a.txt");
+    // The recycle bin gets the page's window and asks before deleting anything for good.
+    EXPECT_EQ(calls[1].owner, &owner);
+    EXPECT_EQ(calls[1].flags, kFofAllowUndo | kFofNoConfirmation | kFofWantNukeWarning);
+    EXPECT_EQ(calls[1].flags, 0x4050);
     EXPECT_EQ(calls[2].path, u"C:\\data\\*");
     EXPECT_EQ(calls[3].action, u"open");
 

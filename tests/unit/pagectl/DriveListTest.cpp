@@ -47,7 +47,9 @@ class FakeShell : public platform::Shell {
         released.insert(reinterpret_cast<intptr_t>(icon));
     }
     bool Open(std::u16string_view) override { return false; }
-    bool MoveToRecycleBin(std::u16string_view) override { return false; }
+    bool MoveToRecycleBin(std::u16string_view, platform::WindowHandle, bool&) override {
+        return false;
+    }
 };
 
 class DriveListTest : public ::testing::Test {

@@ -2,7 +2,10 @@
 // paths went to the recycle bin (a fake shell and file system stand in).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "ViewsFixture.h"
 #include "analysis/ItemActions.h"
@@ -19,7 +22,9 @@ class FakeShell final : public platform::Shell {
   public:
     Paths opened;
     Paths recycled;  // every path asked for, moved or not
+    std::vector<platform::WindowHandle> owners;
     std::set<std::u16string> refuses;
+    std::set<std::u16string> cancels;  // the user says No to these (or stops the progress)
     std::set<std::u16string>* existing = nullptr;
 
     platform::IconHandle AssociatedSmallIcon(std::u16string_view) override { return nullptr; }
@@ -29,9 +34,12 @@ class FakeShell final : public platform::Shell {
         opened.emplace_back(path);
         return true;
     }
-    bool MoveToRecycleBin(std::u16string_view path) override {
+    bool MoveToRecycleBin(std::u16string_view path, platform::WindowHandle owner,
+                          bool& cancelled) override {
         recycled.emplace_back(path);
-        if (refuses.count(std::u16string(path)) != 0) return false;
+        owners.push_back(owner);
+        cancelled = cancels.count(std::u16string(path)) != 0;
+        if (cancelled || refuses.count(std::u16string(path)) != 0) return false;
         // The path and everything beneath it leave the disk.
         const std::u16string prefix = std::u16string(path) + u"\\";
         for (auto it = existing->begin(); it != existing->end();) {
@@ -44,11 +52,14 @@ class FakeShell final : public platform::Shell {
 class FakeFiles final : public platform::Files {
   public:
     std::set<std::u16string> existing;
+    std::set<std::u16string> folders;  // those of existing that are folders
     bool ReadWholeFile(std::u16string_view, std::string& bytes, uint64_t) override {
         bytes.clear();
         return false;
     }
-    bool FileExists(std::u16string_view path) override { return PathExists(path); }
+    bool FileExists(std::u16string_view path) override {
+        return PathExists(path) && folders.count(std::u16string(path)) == 0;
+    }
     bool PathExists(std::u16string_view path) override {
         return existing.count(std::u16string(path)) != 0;
     }
@@ -66,9 +77,7 @@ class ItemActionsTest : public ViewsTest {
   protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        for (NodeId n = full.GetFirst(); n != kNoNode; n = full.GetNext(n)) {
-            files.existing.insert(full.FullPath(n));
-        }
+        FillDisk();
         shell.existing = &files.existing;
         platform::SetShell(&shell);
         platform::SetFiles(&files);
@@ -86,12 +95,23 @@ class ItemActionsTest : public ViewsTest {
             grid.SetSelected(n, true);
         }
     }
-    TDeleteResult Delete(int answer) {
+    // The disk holds what the full tree holds.
+    void FillDisk() {
+        files.existing.clear();
+        files.folders.clear();
+        for (NodeId n = full.GetFirst(); n != kNoNode; n = full.GetNext(n)) {
+            files.existing.insert(full.FullPath(n));
+            if (full.IsFolder(n)) files.folders.insert(full.FullPath(n));
+        }
+    }
+    TDeleteResult Delete(int answer, platform::WindowHandle owner = nullptr) {
         return PopUp_DeleteClick(
-            views, [&](std::u16string_view text, std::u16string_view caption, uint32_t flags) {
+            views,
+            [&](std::u16string_view text, std::u16string_view caption, uint32_t flags) {
                 asked.push_back({std::u16string(text), std::u16string(caption), flags});
                 return answer;
-            });
+            },
+            owner);
     }
     NodeId FullRow(std::u16string_view path) const {
         for (NodeId n = full.GetFirst(); n != kNoNode; n = full.GetNext(n)) {
@@ -200,7 +220,7 @@ TEST_F(ItemActionsTest, DeletingAFolderRemovesItsSubtreeAndRecountsEveryFolderAb
     EXPECT_EQ(full.Files(root), 7u);
     EXPECT_EQ(engine.TotalSize, full.Size(root));
     EXPECT_EQ(engine.TotalSize, 10 + 5500 + 7080);
-    EXPECT_EQ(engine.TotalFiles, 10u) << "the scan's count stays";
+    EXPECT_EQ(engine.TotalFiles, 7u) << "the three files beneath Old went with it";
     // The folder list is shown again from the current folder.
     EXPECT_EQ(ListedSet(), (Paths{u"C:\\Data\\archive.tar.gz", u"C:\\Data\\pack.zip",
                                   u"C:\\Data\\photo.JPG", u"C:\\Data\\song.mp3"}));
@@ -216,7 +236,10 @@ TEST_F(ItemActionsTest, ARowStaysWhenItsMoveFailsAndItsPathIsStillThere) {
     EXPECT_EQ(r.Moved, 1u);
     EXPECT_EQ(r.Kept, 1u);
     EXPECT_EQ(r.Removed, 2u);
-    EXPECT_EQ(shell.recycled.size(), 3u);
+    EXPECT_EQ(r.Items, 3u);
+    // What is gone already is not handed to the shell.
+    EXPECT_EQ(shell.recycled, (Paths{u"C:\\Data\\Old\\backup.ZIP", u"C:\\Data\\pack.zip"}));
+    EXPECT_EQ(r.KeptPaths, (Paths{u"C:\\Data\\Old\\backup.ZIP"}));
     EXPECT_NE(FullRow(u"C:\\Data\\Old\\backup.ZIP"), kNoNode) << "in use: kept with its size";
     EXPECT_EQ(FullRow(u"C:\\Data\\Old\\Deep\\more.zip"), kNoNode);
     EXPECT_EQ(FullRow(u"C:\\Data\\pack.zip"), kNoNode);
@@ -261,10 +284,7 @@ TEST_F(ItemActionsTest, ManySelectedRowsAreRemovedTogether) {
     for (int i = 0; i < 300; ++i) many.push_back({u"C:\\Big\\f" + ToDecimal(i) + u".bin", i});
     many.push_back({u"C:\\Big\\keep.bin", 1000});
     Build(many);
-    files.existing.clear();
-    for (NodeId n = full.GetFirst(); n != kNoNode; n = full.GetNext(n)) {
-        files.existing.insert(full.FullPath(n));
-    }
+    FillDisk();
     ShowFolder(u"C:\\Big");
     grid.SelectAll();
     grid.SetSelected(VisibleRow(u"C:\\Big\\keep.bin"), false);
@@ -300,6 +320,184 @@ TEST_F(ItemActionsTest, ClicksDuringAFilterWalkLeaveTheFullTreeAlone) {
     EXPECT_EQ(page.view, TViewKind::Structure);
     EXPECT_EQ(Listed(), (Paths{u"C:\\Data\\Old\\backup.ZIP", u"C:\\Data\\pack.zip",
                                u"C:\\Data\\Old\\Deep\\more.zip"}));
+}
+
+TEST_F(ItemActionsTest, EachViewKeepsItsFormAfterADeleteAndTheFiguresFollow) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        Paths selected;
+        Paths listed;  // any order
+        uint32_t totalFiles;
+        int64_t totalSize;
+        int64_t filterBytes;  // bytes of the files that pass the filter; 0 without one
+    };
+    const std::vector<Case> cases = {
+        {"structure",
+         [&] { ShowFolder(u"C:\\Data"); },
+         {u"C:\\Data\\pack.zip"},
+         {u"C:\\Data\\Old", u"C:\\Data\\archive.tar.gz", u"C:\\Data\\photo.JPG",
+          u"C:\\Data\\song.mp3"},
+         9,
+         14140,
+         0},
+        {"structure under a filter",
+         [&] {
+             ShowFolder(u"C:\\Data");
+             TypeAndEnter(u"zip");
+         },
+         {u"C:\\Data\\pack.zip"},
+         {u"C:\\Data\\Old\\Deep\\more.zip", u"C:\\Data\\Old\\backup.ZIP"},
+         9,
+         14140,
+         2000 + 500 + 7000},
+        {"all files: still the flat list of every file",
+         [&] { views.AdvGlowButton_FilesClick(); },
+         {u"C:\\Data\\pack.zip", u"C:\\Other\\tool.exe"},
+         {u"C:\\Data\\Old\\Deep\\more.zip", u"C:\\Data\\Old\\backup.ZIP",
+          u"C:\\Data\\Old\\notes.doc", u"C:\\Data\\archive.tar.gz", u"C:\\Data\\photo.JPG",
+          u"C:\\Data\\song.mp3", u"C:\\Other\\elsewhere.zip", u"C:\\boot.ini"},
+         8,
+         15140 - 1080,
+         0},
+        {"all files under a filter",
+         [&] {
+             views.AdvGlowButton_FilesClick();
+             TypeAndEnter(u"zip");
+         },
+         {u"C:\\Other\\elsewhere.zip"},
+         {u"C:\\Data\\Old\\Deep\\more.zip", u"C:\\Data\\Old\\backup.ZIP", u"C:\\Data\\pack.zip"},
+         9,
+         15140 - 7000,
+         1000 + 2000 + 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(DefaultFiles());
+        FillDisk();
+        page.filterText = lang::Msg(u"MESSAGE_ORV_FILTER_ALL");
+        engine.CURRENT_FILTER.clear();
+        engine.CURRENT_FILTER_TOTALFILESIZE = 0;
+        c.open();
+        const TViewKind view = page.view;
+        const std::u16string filter = engine.CURRENT_FILTER;
+        Select(c.selected);
+        const TDeleteResult r = Delete(platform::kIdYes);
+        EXPECT_EQ(r.Removed, c.selected.size());
+        Paths expected = c.listed;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ListedSet(), expected);
+        EXPECT_EQ(page.view, view);
+        EXPECT_EQ(engine.CURRENT_FILTER, filter);
+        EXPECT_EQ(engine.TotalFiles, c.totalFiles);
+        EXPECT_EQ(engine.TotalSize, c.totalSize);
+        EXPECT_EQ(engine.CURRENT_FILTER_TOTALFILESIZE, c.filterBytes);
+    }
+}
+
+TEST_F(ItemActionsTest, TheFileFormatsViewCountsItsGroupsAnewWhenRefilled) {
+    views.AdvGlowButton_FormatsClick();
+    auto archives = [&] {
+        for (NodeId n = visibleTree.GetFirst(); n != kNoNode; n = visibleTree.NextSibling(n)) {
+            if (visibleTree.FullPath(n) == lang::Msg(u"MESSAGE_ORV_FILTER_ARCHIVES")) {
+                return std::pair{visibleTree.Files(n), visibleTree.Size(n)};
+            }
+        }
+        return std::pair{0u, int64_t{-1}};
+    };
+    const auto before = archives();
+    const uint32_t groups = visibleTree.NodeCount();
+    const int64_t grand = engine.CURRENT_FILTER_TOTALFILESIZE;
+    // A group row names no path: deleting it reaches no shell, and the view stays as it was.
+    grid.SelectAll();
+    EXPECT_EQ(Delete(platform::kIdYes).Items, 0u);
+    EXPECT_EQ(archives(), before);
+    // A file that leaves the full tree (as a delete elsewhere takes it) leaves its group.
+    full.DeleteNode(FullRow(u"C:\\Data\\pack.zip"));
+    RecountAfterDelete(engine);
+    views.RefillCurrentView();
+    EXPECT_EQ(archives(), std::pair(before.first - 1, before.second - 1000));
+    EXPECT_EQ(visibleTree.NodeCount(), groups);
+    EXPECT_EQ(engine.CURRENT_FILTER_TOTALFILESIZE, grand - 1000);
+    EXPECT_EQ(engine.TotalFiles, 9u);
+    EXPECT_EQ(page.view, TViewKind::Formats);
+}
+
+TEST_F(ItemActionsTest, APathThatChangedItsKindIsNotHandedToTheShell) {
+    ShowFolder(u"C:\\Data");
+    // Since the scan a folder took the file's name, and a file the folder's.
+    files.folders.insert(u"C:\\Data\\pack.zip");
+    files.folders.erase(u"C:\\Data\\Old");
+    Select({u"C:\\Data\\pack.zip", u"C:\\Data\\Old", u"C:\\Data\\song.mp3"});
+    const TDeleteResult r = Delete(platform::kIdYes);
+    EXPECT_EQ(shell.recycled, (Paths{u"C:\\Data\\song.mp3"}));
+    EXPECT_EQ(r.Items, 3u);
+    EXPECT_EQ(r.Kept, 2u);
+    Paths kept = r.KeptPaths;
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (Paths{u"C:\\Data\\Old", u"C:\\Data\\pack.zip"}));
+    EXPECT_EQ(full.Size(FullRow(u"C:\\Data\\pack.zip")), 1000);
+    EXPECT_EQ(full.Size(FullRow(u"C:\\Data\\Old")), 2550);
+    EXPECT_NE(VisibleRow(u"C:\\Data\\pack.zip"), kNoNode);
+    EXPECT_EQ(VisibleRow(u"C:\\Data\\song.mp3"), kNoNode);
+}
+
+TEST_F(ItemActionsTest, AfterACancelNothingMoreIsHandedToTheShell) {
+    views.AdvGlowButton_FilesClick();
+    Select({u"C:\\Data\\archive.tar.gz", u"C:\\Data\\pack.zip"});
+    const NodeId first = grid.GetFirstSelected();
+    const std::u16string firstPath = visibleTree.FullPath(first);
+    shell.cancels = {firstPath};
+    int owner = 0;
+    const TDeleteResult r = Delete(platform::kIdYes, &owner);
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(shell.recycled, (Paths{firstPath}));
+    EXPECT_EQ(shell.owners, (std::vector<platform::WindowHandle>{&owner}));
+    EXPECT_EQ(r.Kept, 2u);
+    EXPECT_EQ(r.Removed, 0u);
+    EXPECT_EQ(Listed().size(), 10u);
+    EXPECT_EQ(engine.TotalSize, 15140);
+    const std::u16string warning = DeleteKeptWarning(r);
+    EXPECT_EQ(warning.rfind(u"<b>2 von 2 markierten Objekten", 0), 0u) << Utf16ToUtf8(warning);
+}
+
+TEST(DeleteKeptWarning, CountsAndNamesTheFirstFewThatStayed) {
+    lang::ResetMessageCatalogue();
+    const std::u16string head =
+        u" markierten Objekten wurden nicht gelöscht</b> und sind noch vorhanden, z.B. weil sie "
+        u"gerade verwendet werden oder geschützt sind:<br>";
+    const std::u16string longPath =
+        u"C:\\Users\\someone\\Documents\\Projects\\2024\\Quarterly reports\\Final\\report.pdf";
+    struct Case {
+        const char* what;
+        uint32_t items;
+        Paths kept;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stayed", 3, {}, u""},
+        {"one of one", 1, {u"C:\\a.txt"}, u"<b>1 von 1" + head + u"C:\\a.txt"},
+        {"the first three of five",
+         7,
+         {u"C:\\1", u"C:\\2", u"C:\\3", u"C:\\4", u"C:\\5"},
+         u"<b>5 von 7" + head + u"C:\\1<br>C:\\2<br>C:\\3<br>..."},
+        {"mark-up characters stay text",
+         2,
+         {u"C:\\R&D\\<b>%1.txt"},
+         u"<b>1 von 2" + head + u"C:\\R&amp;D\\&lt;b&gt;%1.txt"},
+        {"a long path keeps its start and its name",
+         1,
+         {longPath},
+         u"<b>1 von 1" + head +
+             u"C:\\Users\\someone\\Doc...24\\Quarterly reports\\Final\\report.pdf"},
+    };
+    for (const Case& c : cases) {
+        TDeleteResult r;
+        r.Items = c.items;
+        r.Kept = static_cast<uint32_t>(c.kept.size());
+        r.KeptPaths = c.kept;
+        EXPECT_EQ(DeleteKeptWarning(r), c.expected) << c.what;
+    }
 }
 
 }  // namespace

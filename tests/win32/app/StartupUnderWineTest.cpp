@@ -93,6 +93,13 @@ class ShutdownRecorder : public service::TInProcessChannel {
     service::WindowHandle given = nullptr;
 };
 
+// Closes the main window only once the message loop has started.
+const Recorded* g_loopWatch = nullptr;
+void CALLBACK CloseOnceTheLoopRuns(HWND hwnd, UINT msg, UINT_PTR id, DWORD time) {
+    if (g_loopWatch != nullptr && g_loopWatch->Index(u"Startup: message loop") < 0) return;
+    CloseMainWindow(hwnd, msg, id, time);
+}
+
 TEST(StartupUnderWine, TheProcessEndShutsTheServiceChannelDownWithTheDesktopWindow) {
     ShutdownRecorder channel;
     service::SetServiceChannel(&channel);
@@ -134,9 +141,11 @@ TEST(StartupUnderWine, RealStartShowsTheStartPageBeforeTheLoopAndClosesInOrder) 
             tooltips = startup.ToolTips().List().size();
             optionsDialog = startup.OptionsDialog() != nullptr;
         };
-        // Late enough that the start page's automatic analysis has ended before the close.
-        const UINT_PTR closer = SetTimer(nullptr, 0, 5000, CloseMainWindow);
-        const UINT_PTR rescue = SetTimer(nullptr, 0, 20000, Rescue);
+        // The close waits for the loop, however long the start page's automatic analysis takes
+        // on a busy machine.
+        g_loopWatch = &rec;
+        const UINT_PTR closer = SetTimer(nullptr, 0, 200, CloseOnceTheLoopRuns);
+        const UINT_PTR rescue = SetTimer(nullptr, 0, 60000, Rescue);
         EXPECT_EQ(RunProgram({}, hooks), 0);
         KillTimer(nullptr, closer);
         KillTimer(nullptr, rescue);

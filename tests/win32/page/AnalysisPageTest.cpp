@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellDialogAnswerer.h"
 #include "analysis/SizeText.h"
 #include "analysis/TreemapRender.h"
 #include "app/win32/FormORV.h"
@@ -24,6 +25,7 @@
 #include "core/Text.h"
 #include "lang/MessageCatalogue.h"
 #include "platform/SystemForwarder.h"
+#include "platform/win32/Win32Shell.h"
 #include "platform/win32/Win32System.h"
 #include "settings/RegistryMap.h"
 #include "settings/pell_REG.h"
@@ -284,8 +286,17 @@ class AnalysisPageTest : public ::testing::Test {
         const char* dir = std::getenv("ORVELLA_SHOT_DIR");
         if (dir == nullptr || form == nullptr) return;
         Pump(150);
+        SaveWindowPicture(form->Handle(), std::string(dir) + "/" + name + ".bmp");
+        // Time for a screenshot from outside.
+        if (const char* hold = std::getenv("ORVELLA_SHOT_HOLD_MS")) Pump(std::atoi(hold));
+    }
+
+    // The screen under a window, as a 32-bit BMP file.
+    static void SaveWindowPicture(HWND window, const std::string& path) {
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
         RECT r{};
-        GetWindowRect(form->Handle(), &r);
+        GetWindowRect(window, &r);
         const int w = r.right - r.left;
         const int h = r.bottom - r.top;
         HDC screen = GetDC(nullptr);
@@ -301,7 +312,7 @@ class AnalysisPageTest : public ::testing::Test {
         HGDIOBJ old = SelectObject(mem, bmp);
         BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
         GdiFlush();
-        std::ofstream out(std::string(dir) + "/" + name + ".bmp", std::ios::binary);
+        std::ofstream out(path, std::ios::binary);
         BITMAPFILEHEADER fh{};
         fh.bfType = 0x4D42;
         fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
@@ -313,8 +324,36 @@ class AnalysisPageTest : public ::testing::Test {
         DeleteObject(bmp);
         DeleteDC(mem);
         ReleaseDC(nullptr, screen);
-        // Time for a screenshot from outside.
-        if (const char* hold = std::getenv("ORVELLA_SHOT_HOLD_MS")) Pump(std::atoi(hold));
+    }
+
+    // With ORVELLA_SHOT_DIR set: the real warning dialog with text, held open for
+    // ORVELLA_SHOT_HOLD_MS for a screenshot from outside, then closed with its button.
+    static void ShowWarningForShot(std::u16string_view text) {
+        if (std::getenv("ORVELLA_SHOT_DIR") == nullptr) return;
+        SetTimer(nullptr, 0, 800, [](HWND, UINT, UINT_PTR id, DWORD) {
+            KillTimer(nullptr, id);
+            TForm_YesNo* dialog = CurrentYesNoDialog();
+            if (dialog == nullptr) return;
+            if (const char* hold = std::getenv("ORVELLA_SHOT_HOLD_MS")) Sleep(std::atoi(hold));
+            PostMessageW(dialog->ButtonOf(TAskerButton::Ok)->Handle(), BM_CLICK, 0, 0);
+        });
+        Show_Warning(text);
+    }
+
+    // Deletes the selected rows, answering the question with Yes and any question of the
+    // shell with shellAnswer; returns what the shell asked.
+    static std::vector<std::wstring> DeleteSelected(TForm_ORV* page, int shellAnswer = IDNO) {
+        page->AskDelete = [](std::u16string_view, std::u16string_view, uint32_t) {
+            return platform::kIdYes;
+        };
+        std::vector<std::wstring> asked;
+        {
+            orv::testing::TShellDialogAnswerer answerer(shellAnswer);
+            page->PopUp_Delete->OnClick(page->PopUp_Delete);
+            asked = answerer.Texts();
+        }
+        Pump(100);
+        return asked;
     }
 
     platform::win32::Win32System real;
@@ -549,10 +588,12 @@ TEST_F(AnalysisPageTest, DeletingAFolderUpdatesTreeAndStatus) {
         int answer;
         bool gone;
         int64_t totalAfter;
+        uint32_t filesAfter;
+        const char* countText;
     };
     const Case cases[] = {
-        {"No keeps everything", platform::kIdNo, false, 10070},
-        {"Yes recycles the folder", platform::kIdYes, true, 10070 - 5200},
+        {"No keeps everything", platform::kIdNo, false, 10070, 8, " 8 von 8 "},
+        {"Yes recycles the folder", platform::kIdYes, true, 10070 - 5200, 6, " 6 von 6 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,34 +620,130 @@ TEST_F(AnalysisPageTest, DeletingAFolderUpdatesTreeAndStatus) {
         EXPECT_EQ(page->FullTree().Size(eins), c.totalAfter - 1070);
         EXPECT_EQ(page->FullTree().Size(page->FullTree().GetFirst()), c.totalAfter);
         EXPECT_EQ(page->Orvella->TotalSize, c.totalAfter);
-        // The file count of the scan stays; the size is the new one.
-        EXPECT_EQ(page->Orvella->TotalFiles, 8u);
+        // Count and size are those of what is left.
+        EXPECT_EQ(page->Orvella->TotalFiles, c.filesAfter);
         const std::u16string status = Status(page);
-        EXPECT_NE(status.find(u" 8 von 8 "), std::u16string::npos) << Utf16ToUtf8(status);
+        EXPECT_NE(status.find(Utf8ToUtf16(c.countText)), std::u16string::npos)
+            << Utf16ToUtf8(status);
         EXPECT_NE(status.find(analysis::StatusSizeText(c.totalAfter)), std::u16string::npos)
             << Utf16ToUtf8(status);
     }
     Shot("page-after-delete");
 }
 
-TEST_F(AnalysisPageTest, LockedFileStaysListed) {
+TEST_F(AnalysisPageTest, LockedFileStaysListedAndTheWarningNamesIt) {
     TForm_ORV* page = AnalysedPage();
     ASSERT_NE(page, nullptr);
     DoubleClickRow(page, ListedRow(page, u"R:\\Eins"));
     HANDLE lock = CreateFileW(L"R:\\Eins\\gesperrt.bin", GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    page->AskDelete = [](std::u16string_view, std::u16string_view, uint32_t) {
-        return platform::kIdYes;
-    };
-    Select(page, ListedRow(page, u"R:\\Eins\\gesperrt.bin"));
-    page->PopUp_Delete->OnClick(page->PopUp_Delete);
-    Pump(100);
+    page->VirtualDrawTree_ORV_KT16->ClearSelection();
+    page->VirtualDrawTree_ORV_KT16->SetSelected(ListedRow(page, u"R:\\Eins\\gesperrt.bin"), true);
+    page->VirtualDrawTree_ORV_KT16->SetSelected(ListedRow(page, u"R:\\Eins\\lied.mp3"), true);
+    // The trash cannot take a file in use: the shell asks before deleting it for good, and the
+    // answer No keeps it.
+    const std::vector<std::wstring> asked = DeleteSelected(page, IDNO);
     const bool stillThere = Exists(u"R:\\Eins\\gesperrt.bin");
     CloseHandle(lock);
+    EXPECT_EQ(asked.size(), 1u);
     EXPECT_TRUE(stillThere);
+    EXPECT_FALSE(Exists(u"R:\\Eins\\lied.mp3"));
     EXPECT_NE(ListedRow(page, u"R:\\Eins\\gesperrt.bin"), kNoNode);
-    EXPECT_EQ(page->Orvella->TotalSize, 10070);
+    EXPECT_EQ(ListedRow(page, u"R:\\Eins\\lied.mp3"), kNoNode);
+    EXPECT_EQ(page->Orvella->TotalSize, 10070 - 700);
+    // Told once: one of two stayed, and which.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(u"1 von 2"), std::u16string::npos) << Utf16ToUtf8(warnings[0]);
+    EXPECT_NE(warnings[0].find(u"R:\\Eins\\gesperrt.bin"), std::u16string::npos);
+    EXPECT_EQ(warnings[0].find(u"lied.mp3"), std::u16string::npos);
+    ShowWarningForShot(warnings[0]);
+}
+
+TEST_F(AnalysisPageTest, TheShellIsAskedWithThePageAsOwnerAndItsQuestionOn) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    std::vector<SHFILEOPSTRUCTW> calls;
+    platform::win32::SetFileOperation([&](SHFILEOPSTRUCTW& op) {
+        calls.push_back(op);
+        return SHFileOperationW(&op);
+    });
+    Select(page, ListedRow(page, u"R:\\readme.txt"));
+    DeleteSelected(page);
+    platform::win32::SetFileOperation(nullptr);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].hwnd, page->Handle());
+    EXPECT_EQ(calls[0].wFunc, static_cast<UINT>(FO_DELETE));
+    EXPECT_EQ(calls[0].fFlags, FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING);
+    EXPECT_FALSE(Exists(u"R:\\readme.txt"));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(AnalysisPageTest, EachViewKeepsItsFormAfterADeleteAndTheStatusFollows) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::u16string deleted;
+        std::vector<std::u16string> listed;  // sorted
+        const char* countText;
+        int64_t bytes;
+    };
+    const Case cases[] = {
+        {"all files: the flat list of every file",
+         [&] { page->PellButton_Files->Click(); },
+         u"R:\\readme.txt",
+         {u"R:\\Eins\\Tief\\c.zip", u"R:\\Eins\\Tief\\d.doc", u"R:\\Eins\\b.ZIP",
+          u"R:\\Eins\\gesperrt.bin", u"R:\\Eins\\lied.mp3", u"R:\\Zwei\\e.txt", u"R:\\a.zip"},
+         " 7 von 7 ",
+         10020},
+        {"all files under a filter",
+         [&] { TypeFilter(page, u"zip"); },
+         u"R:\\a.zip",
+         {u"R:\\Eins\\Tief\\c.zip", u"R:\\Eins\\b.ZIP"},
+         " 2 von 6 ",
+         8000},
+        {"structure under a filter",
+         [&] {
+             page->PellButton_Folders->Click();
+             Pump(100);
+             TypeFilter(page, u"mp3");
+         },
+         u"R:\\Eins\\lied.mp3",
+         {},
+         " 0 von 5 ",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(PumpUntil([page] { return !page->ProgressBar_Auswertung->Visible(); }, 10000));
+        const analysis::TViewKind view = page->Views().Hooks().CurrentView();
+        Select(page, ListedRow(page, c.deleted));
+        DeleteSelected(page);
+        EXPECT_FALSE(Exists(c.deleted));
+        EXPECT_EQ(page->Views().Hooks().CurrentView(), view);
+        std::vector<std::u16string> listed;
+        for (const Row& r : Listed(page)) {
+            EXPECT_FALSE(r.folder) << Utf16ToUtf8(r.path);
+            listed.push_back(r.path);
+        }
+        EXPECT_EQ(listed, c.listed);
+        const std::u16string status = Status(page);
+        EXPECT_NE(status.find(Utf8ToUtf16(c.countText)), std::u16string::npos)
+            << Utf16ToUtf8(status);
+        EXPECT_NE(status.find(analysis::StatusSizeText(c.bytes)), std::u16string::npos)
+            << Utf16ToUtf8(status);
+    }
+    // The file-formats view offers no path to delete: its group rows stay as they are.
+    page->PellButton_Formats->Click();
+    ASSERT_TRUE(PumpUntil([page] { return !page->ProgressBar_Auswertung->Visible(); }, 10000));
+    const std::vector<Row> groups = Listed(page);
+    page->VirtualDrawTree_ORV_KT16->SelectAll();
+    DeleteSelected(page);
+    EXPECT_EQ(Listed(page), groups);
+    EXPECT_TRUE(warnings.empty());
 }
 
 // ---- The treemap pane ----

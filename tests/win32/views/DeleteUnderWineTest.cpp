@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellDialogAnswerer.h"
 #include "analysis/ItemActions.h"
 #include "analysis/ResultViews.h"
 #include "analysis/nogui_Orvella.h"
@@ -77,7 +78,7 @@ class DeleteUnderWine : public ::testing::Test {
         CreateDirectoryW(win32::Wide(folder_).c_str(), nullptr);
         CreateDirectoryW(win32::Wide(In(u"sub")).c_str(), nullptr);
         WriteFile(In(u"a.txt"), 100);
-        WriteFile(In(u"held.txt"), 20);
+        WriteFile(In(u"held.txt"), 1);
         WriteFile(In(u"sub\\c.txt"), 3);
     }
     void TearDown() override {
@@ -102,7 +103,7 @@ TEST_F(DeleteUnderWine, OnlyWhatWentToTheRecycleBinLeavesTheTrees) {
     ResultTree full;
     const NodeId top = full.AddNamedChild(kNoNode, folder_, true, 0);
     full.AddNamedChild(top, u"a.txt", false, 100);
-    full.AddNamedChild(top, u"held.txt", false, 20);
+    full.AddNamedChild(top, u"held.txt", false, 1);
     const NodeId sub = full.AddNamedChild(top, u"sub", true, 0);
     full.AddNamedChild(sub, u"c.txt", false, 3);
     TOrvella engine(&full);
@@ -110,7 +111,7 @@ TEST_F(DeleteUnderWine, OnlyWhatWentToTheRecycleBinLeavesTheTrees) {
     TOrvella::CountFilesInTree(full, top);
     engine.TotalSize = TOrvella::CountSizeInTree(full, top);
     engine.TotalFiles = 3;
-    ASSERT_EQ(engine.TotalSize, 123);
+    ASSERT_EQ(engine.TotalSize, 104);
 
     ResultTree shown;
     toolkit::TVirtualDrawTree grid;
@@ -131,27 +132,36 @@ TEST_F(DeleteUnderWine, OnlyWhatWentToTheRecycleBinLeavesTheTrees) {
     EXPECT_TRUE(platform::Fs().PathExists(In(u"a.txt")));
     EXPECT_FALSE(platform::Fs().PathExists(In(u"missing.txt")));
 
+    // Smallest, so last in the list: a No of the user stops what comes after it.
     held_ = CreateFileW(win32::Wide(In(u"held.txt")).c_str(), GENERIC_READ, 0, nullptr,
                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held_, INVALID_HANDLE_VALUE);
     grid.SelectAll();
-    const TDeleteResult r =
-        PopUp_DeleteClick(views, [](auto, auto, auto) { return platform::kIdYes; });
+    TDeleteResult r;
+    std::vector<std::wstring> asked;
+    {
+        // The trash cannot take the held file; asked whether to delete it for good, No.
+        orv::testing::TShellDialogAnswerer answerer(IDNO);
+        r = PopUp_DeleteClick(views, [](auto, auto, auto) { return platform::kIdYes; });
+        asked = answerer.Texts();
+    }
+    EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(r.Moved, 2u);
     EXPECT_EQ(r.Kept, 1u);
+    EXPECT_EQ(r.KeptPaths, std::vector<std::u16string>{In(u"held.txt")});
     EXPECT_FALSE(platform::Fs().PathExists(In(u"a.txt")));
     EXPECT_FALSE(platform::Fs().PathExists(In(u"sub")));
     EXPECT_TRUE(platform::Fs().PathExists(In(u"held.txt")));
 
     ASSERT_EQ(full.NodeCount(), 2u);
     EXPECT_EQ(full.FullPath(full.FirstChild(top)), In(u"held.txt"));
-    EXPECT_EQ(engine.TotalSize, 20);
+    EXPECT_EQ(engine.TotalSize, 1);
     EXPECT_EQ(full.Files(top), 1u);
     EXPECT_EQ(full.Folders(top), 0u);
-    EXPECT_EQ(engine.TotalFiles, 3u);
+    EXPECT_EQ(engine.TotalFiles, 1u);
     ASSERT_EQ(shown.NodeCount(), 1u);
     EXPECT_EQ(shown.FullPath(shown.GetFirst()), In(u"held.txt"));
-    EXPECT_EQ(shown.Size(shown.GetFirst()), 20);
+    EXPECT_EQ(shown.Size(shown.GetFirst()), 1);
     grid.SetTree(nullptr);
 }
 
