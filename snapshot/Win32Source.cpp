@@ -177,13 +177,21 @@ class Win32Source final : public FolderSource {
 // cursors need nothing from one another. Entries are described as Win32Source describes them.
 class Win32Cursor final : public FolderCursor {
   public:
-    explicit Win32Cursor(const std::wstring& root) : root_(root) {
-        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode_);
-    }
-    ~Win32Cursor() override { SetThreadErrorMode(oldErrorMode_, nullptr); }
+    explicit Win32Cursor(const std::wstring& root) : root_(root) {}
 
     bool List(const std::vector<std::u16string_view>& path, const std::vector<uint64_t>&,
               EntrySink& sink) override {
+        // Set on the thread that lists (cursors are made and dropped on the caller's thread),
+        // and put back so the thread leaves as it came.
+        DWORD oldErrorMode = 0;
+        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode);
+        const bool listed = ListPath(path, sink);
+        SetThreadErrorMode(oldErrorMode, nullptr);
+        return listed;
+    }
+
+  private:
+    bool ListPath(const std::vector<std::u16string_view>& path, EntrySink& sink) {
         path_ = root_;
         for (std::u16string_view name : path) {
             if (name.empty()) return false;
@@ -204,10 +212,8 @@ class Win32Cursor final : public FolderCursor {
         return true;
     }
 
-  private:
     const std::wstring& root_;
     std::wstring path_;
-    DWORD oldErrorMode_ = 0;
 };
 
 class Win32Lister final : public FolderLister {

@@ -65,37 +65,6 @@ std::unique_ptr<Walked> WalkParallel(const std::string& path, unsigned threads,
     return w;
 }
 
-// Empty when both trees hold the same records in the same order; else where they differ.
-std::string FirstDifference(const TFILE_RECORD* a, const TFILE_RECORD* b) {
-    struct Pair {
-        const TFILE_RECORD* a;
-        const TFILE_RECORD* b;
-        std::u16string path;
-    };
-    std::vector<Pair> stack{{a, b, u""}};
-    while (!stack.empty()) {
-        const Pair p = std::move(stack.back());
-        stack.pop_back();
-        std::string where;
-        snap::NameFromUtf16(p.path, where);
-        if (!p.a || !p.b) return where + ": missing record";
-        if (std::u16string(p.a->FileNames->Name) != p.b->FileNames->Name) return where + ": name";
-        if (p.a->IsDir != p.b->IsDir || p.a->Attr != p.b->Attr) return where + ": kind";
-        if (snaptest::StreamBytes(p.a) != snaptest::StreamBytes(p.b)) return where + ": size";
-        if (snaptest::Copy(p.a->TimeLastWrite.dwLowDateTime) !=
-                snaptest::Copy(p.b->TimeLastWrite.dwLowDateTime) ||
-            snaptest::Copy(p.a->TimeCreation.dwHighDateTime) !=
-                snaptest::Copy(p.b->TimeCreation.dwHighDateTime))
-            return where + ": times";
-        if (p.a->NumDirItems != p.b->NumDirItems) return where + ": entry count";
-        for (int32_t i = 0; i < p.a->NumDirItems; ++i) {
-            stack.push_back({p.a->DirItems[i].aRecord, p.b->DirItems[i].aRecord,
-                             p.path + u"/" + p.a->DirItems[i].FileName->Name});
-        }
-    }
-    return {};
-}
-
 // Every folder holds all the entries the complete walk found for it, or none.
 std::string HalfListedFolder(const TFILE_RECORD* full, const TFILE_RECORD* cut) {
     const auto whole = snaptest::Summarize(full);
@@ -133,8 +102,9 @@ void MakeFixture(const snaptest::TempTree& t) {
     ASSERT_GE(fd, 0);
     for (int i = 0; i < 300; ++i) {
         const std::string name = "deep-folder-" + std::to_string(i % 10);
-        if (i % 25 == 0)
+        if (i % 25 == 0) {
             ASSERT_TRUE(snaptest::TempTree::FileAt(fd, "f" + std::to_string(i), i + 1));
+        }
         ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
         const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
         ::close(fd);
@@ -151,7 +121,9 @@ void MakeFixture(const snaptest::TempTree& t) {
     for (int i = 0; i < 20000; ++i) ASSERT_TRUE(t.File("wide/file-" + std::to_string(i), i % 100));
     for (int i = 0; i < 40; ++i) {
         const std::string d = "many/" + std::to_string(i);
-        if (i == 0) ASSERT_TRUE(t.Dir("many"));
+        if (i == 0) {
+            ASSERT_TRUE(t.Dir("many"));
+        }
         ASSERT_TRUE(t.Dir(d));
         for (int k = 0; k < 30; ++k) ASSERT_TRUE(t.File(d + "/" + std::to_string(k), k));
     }
@@ -188,7 +160,7 @@ TEST(SnapshotParallelWalk, GivesTheSingleThreadedTreeEntryByEntryWithAnyNumberOf
         for (unsigned threads : {1u, 2u, 8u}) {
             if (!report.empty()) break;
             const auto par = WalkParallel(t.path(), threads);
-            const std::string diff = FirstDifference(single->root, par->root);
+            const std::string diff = snaptest::FirstDifference(single->root, par->root);
             if (!diff.empty()) report = std::to_string(threads) + " threads: " + diff;
             if (!par->complete || par->stats.unreadable != single->stats.unreadable ||
                 par->stats.files != single->stats.files ||
@@ -231,7 +203,9 @@ TEST(SnapshotParallelWalk, CutShortAtAnyMomentEveryFolderIsCompleteOrEmpty) {
     if (HasFatalFailure()) return;
     const auto full = WalkParallel(t.path(), 8);
     ASSERT_TRUE(full->complete);
-    std::mt19937 rng(std::random_device{}());
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
     for (int round = 0; round < 6; ++round) {
         StopAt stop{static_cast<int>(rng() % 4)};
         const unsigned threads = 1 + rng() % 8;
@@ -248,7 +222,9 @@ TEST(SnapshotParallelWalk, CutShortAtAnyMomentEveryFolderIsCompleteOrEmpty) {
         SCOPED_TRACE("memory limit " + std::to_string(limit));
         const auto cut = WalkParallel(t.path(), 1 + rng() % 8, nullptr, nullptr, limit);
         EXPECT_EQ(HalfListedFolder(full->root, cut->root), "");
-        if (cut->outOfMemory) EXPECT_FALSE(cut->complete);
+        if (cut->outOfMemory) {
+            EXPECT_FALSE(cut->complete);
+        }
     }
 }
 
