@@ -100,32 +100,6 @@ std::unordered_map<Wanted, std::vector<NodeId>, WantedHash> FindRows(
     return found;
 }
 
-void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string_view by) {
-    const size_t at = text.find(what);
-    if (at != std::u16string::npos) text.replace(at, what.size(), by);
-}
-
-// A path as text of the mark-up label: its own characters, never mark-up.
-std::u16string EscapeMarkup(std::u16string_view text) {
-    std::u16string out;
-    for (const char16_t c : text) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 // A long path keeps its start and its name, so each fits a line of the warning.
 std::u16string ShortenedPath(const std::u16string& path) {
     constexpr size_t kMax = 60, kHead = 20;

@@ -119,6 +119,18 @@ const std::array<TFileFormatGroup, kGroupCount>& FileFormatGroups() {
     return groups;
 }
 
+const std::array<int, kGroupCount>& GroupRowsInMatchingOrder() {
+    static const std::array<int, kGroupCount> rows = [] {
+        std::array<int, kGroupCount> r{};
+        for (int row = 0; row < kGroupCount; ++row) r[row] = row;
+        std::sort(r.begin(), r.end(), [](int a, int b) {
+            return FileFormatGroups()[a].MatchingOrder < FileFormatGroups()[b].MatchingOrder;
+        });
+        return r;
+    }();
+    return rows;
+}
+
 TFormatSettings DefaultFormatSettings() {
     TFormatSettings s;
     for (int i = 0; i < kGroupCount; ++i) {
@@ -426,13 +438,8 @@ TFormatTotals TResultViews::CountFormats(const TFormatSettings& settings) {
     TFormatTotals totals;
     if (busy_ || engine_.FTree == nullptr) return totals;
     ExtensionMap groups;
-    std::array<int, kGroupCount> byMatching{};
-    for (int row = 0; row < kGroupCount; ++row) byMatching[row] = row;
-    std::sort(byMatching.begin(), byMatching.end(), [](int a, int b) {
-        return FileFormatGroups()[a].MatchingOrder < FileFormatGroups()[b].MatchingOrder;
-    });
     std::vector<std::u16string> list;
-    for (int row : byMatching) {
+    for (int row : GroupRowsInMatchingOrder()) {
         Read_Filter_From_Edit(list, settings.Lists[row]);
         groups.Add(list, row);
     }

@@ -40,6 +40,8 @@ struct TFileFormatGroup {
 
 // In row order: video, audio, pictures, archives, documents, programs, own group.
 const std::array<TFileFormatGroup, kGroupCount>& FileFormatGroups();
+// The group rows in the order a file's extension is tried against them.
+const std::array<int, kGroupCount>& GroupRowsInMatchingOrder();
 
 // What the page reads from the options dialog for the groups.
 struct TFormatSettings {

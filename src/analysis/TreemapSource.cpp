@@ -1,18 +1,10 @@
 #include "analysis/TreemapSource.h"
 
-#include <algorithm>
-#include <array>
-
 namespace orv::analysis {
 
 TExtensionGroups::TExtensionGroups(const TFormatSettings& settings) {
-    std::array<int, kGroupCount> byMatching{};
-    for (int row = 0; row < kGroupCount; ++row) byMatching[row] = row;
-    std::sort(byMatching.begin(), byMatching.end(), [](int a, int b) {
-        return FileFormatGroups()[a].MatchingOrder < FileFormatGroups()[b].MatchingOrder;
-    });
     std::vector<std::u16string> list;
-    for (int row : byMatching) {
+    for (int row : GroupRowsInMatchingOrder()) {
         if (row == kOwnGroup && !OwnGroupRowShown(settings)) continue;
         Read_Filter_From_Edit(list, settings.Lists[row]);
         for (const auto& ext : list) groups_.try_emplace(ext, static_cast<int8_t>(row));

@@ -10,36 +10,6 @@
 #include "lang/MessageCatalogue.h"
 
 namespace orv::analysis {
-namespace {
-
-// Paths are shown in mark-up, where these characters mean something.
-std::u16string EscapeMarkup(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char16_t c : text) {
-        switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string_view by) {
-    const size_t at = text.find(what);
-    if (at != std::u16string::npos) text.replace(at, what.size(), by);
-}
-
-}  // namespace
 
 void TTreemapView::Refresh(const ResultTree& full, NodeId folder, int width, int height,
                            const TFormatSettings& settings) {

@@ -131,4 +131,30 @@ std::u16string_view TrimBlanks(std::u16string_view s) {
     return s.substr(b, e - b);
 }
 
+void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string_view by) {
+    const size_t at = text.find(what);
+    if (at != std::u16string::npos) text.replace(at, what.size(), by);
+}
+
+std::u16string EscapeMarkup(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace orv

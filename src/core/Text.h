@@ -21,4 +21,10 @@ std::u16string ToDecimalUnsigned(uint64_t v);
 // Removes leading and trailing characters <= U+0020 (blanks and control characters).
 std::u16string_view TrimBlanks(std::u16string_view s);
 
+// Replaces the first occurrence of what (exact case); text stays as it is without one.
+void ReplaceFirst(std::u16string& text, std::u16string_view what, std::u16string_view by);
+
+// Text placed into the labels' mark-up, such as a path: "&", "<" and ">" show as themselves.
+std::u16string EscapeMarkup(std::u16string_view text);
+
 }  // namespace orv

@@ -250,13 +250,23 @@ find_bottom_button() {  # predicate function that is true once the button's wind
   local page x y; page=$(probe rect "$(page_handle)")
   set -- $page
   y=$(($2 + $4 - 29))
+  local d end
   for x in $(seq $(($1 + $3 - 40)) -30 $(($1 + $3 - 420))); do
     probe click "$x" "$y"
-    sleep 0.7
-    if "$pred"; then bottom_x=$x; bottom_y=$y; return 0; fi
-    # A drive dialog opened by the other button is answered with "Abort".
-    local d; d=$(drive_dialog)
-    if [ -n "$d" ]; then cancel_drive_dialog "$d"; analyse_x=$x; fi
+    # What a click opens is awaited before the next click: on a busy machine a window can take
+    # seconds to appear, and would otherwise be taken for the next click's (one that may fall
+    # between the buttons).
+    d=""
+    end=$((SECONDS + 4))
+    while [ "$SECONDS" -lt "$end" ]; do
+      if "$pred"; then bottom_x=$x; bottom_y=$y; return 0; fi
+      d=$(drive_dialog)
+      [ -n "$d" ] && break
+      sleep 0.2
+    done
+    # A drive dialog opened by the other button is answered with "Abort". The first click that
+    # opened one is kept: the later ones lie nearer the button's left edge and the gap beside it.
+    if [ -n "$d" ]; then cancel_drive_dialog "$d"; analyse_x=${analyse_x:-$x}; fi
   done
   return 1
 }
@@ -364,7 +374,10 @@ echo "== 4. options: TXT becomes a document; a new analysis counts it"
 opened=0
 if [ "$page_built" = 1 ]; then
   pred=options_open
-  if find_bottom_button; then opened=1; fi
+  if find_bottom_button; then
+    opened=1
+    echo "   bottom buttons at y=$bottom_y: options=$bottom_x new analysis=${analyse_x:-?}"
+  fi
 fi
 if [ "$opened" = 0 ]; then
   # Without the page's own button: the header's options picture, 180 from the right edge.

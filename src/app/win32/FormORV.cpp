@@ -1,5 +1,6 @@
 #include "app/win32/FormORV.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -70,6 +71,21 @@ class TTreemapToggleValue final : public ICheckBoxValue {
 
 constexpr int kTreemapMinHeight = 30;
 
+// Counts the view switches and filter runs under way: they pump messages from their start,
+// before their walk marks the views busy.
+struct TViewWork {
+    explicit TViewWork(int& count) : count_(count) { ++count_; }
+    ~TViewWork() { --count_; }
+    TViewWork(const TViewWork&) = delete;
+    TViewWork& operator=(const TViewWork&) = delete;
+    int& count_;
+};
+
+// The subclass id of the page's key hook.
+constexpr UINT_PTR kKeyHookId = 0x4B59;
+// The popup menu opened by a key stands this far right of the rows' left edge.
+constexpr int kKeyMenuX = 20;
+
 TForm_KT7*& InstalledMain() {
     static TForm_KT7* main = nullptr;
     return main;
@@ -136,6 +152,7 @@ TForm_ORV::TForm_ORV(toolkit::TComponent* owner, TForm_KT7* main)
 }
 
 TForm_ORV::~TForm_ORV() {
+    UnhookKeys();
     FormClose();
     PellThreadTimer_ContextCheck->SetEnabled(false);
     VirtualDrawTree_ORV_KT16->SetTree(nullptr);
@@ -345,19 +362,24 @@ bool TForm_ORV::CreateIn(HWND parent) {
         views_->ComboBox_ORV_NameBalkenChange();
     };
     ComboBox_ORV_Filter->OnChange = [this](toolkit::TComponent*) {
+        TViewWork work(viewWork_);
         views_->ComboBox_ORV_FilterChange();
     };
     ComboBox_ORV_Filter->OnKeyPress = [this](toolkit::TComponent*, char16_t& key) {
+        TViewWork work(viewWork_);
         views_->ComboBox_ORV_FilterKeyPress(key);
         if (key == 13) key = 0;  // no beep
     };
     PellButton_Folders->OnClick = [this](toolkit::TComponent*) {
+        TViewWork work(viewWork_);
         views_->AdvGlowButton_FoldersClick();
     };
     PellButton_Files->OnClick = [this](toolkit::TComponent*) {
+        TViewWork work(viewWork_);
         views_->AdvGlowButton_FilesClick();
     };
     PellButton_Formats->OnClick = [this](toolkit::TComponent*) {
+        TViewWork work(viewWork_);
         views_->AdvGlowButton_FormatsClick();
     };
     PellButton_Analyse->OnClick = [this](toolkit::TComponent*) { AdvToolBarButton_AnalyseClick(); };
@@ -410,6 +432,8 @@ bool TForm_ORV::CreateIn(HWND parent) {
 
     FormCreate();
     LayoutControls();
+    for (HWND window : FocusOrder()) HookKeys(window);
+    HookKeys(ComboBox_ORV_Filter->EditHandle());
     return true;
 }
 
@@ -514,6 +538,9 @@ void TForm_ORV::FormCreate() {
     Image_SizeGrip_Page = skin::win32::CloneImageToCorner(
         Panel_Unten, main_ != nullptr ? main_->Image_SizeGrip : nullptr);
     AdvPopupMenu_ORV->MenuStyler = SharedMenuStyler();
+    // The keys that do what these items do, in the menu's key column.
+    PopUp_OpenFile->ShortCutText = lang::Msg(u"MESSAGE_ORV_KEY_ENTER");
+    PopUp_Delete->ShortCutText = lang::Msg(u"MESSAGE_ORV_KEY_DELETE");
     // 4
     const skin::TStripeSkinner* stripe = main_ != nullptr ? main_->Stripe() : nullptr;
     if (stripe != nullptr) {
@@ -895,8 +922,10 @@ bool TForm_ORV::HandlePanelMessage(UINT message, WPARAM wParam, LPARAM lParam, L
         int x = GET_X_LPARAM(lParam);
         int y = GET_Y_LPARAM(lParam);
         if (lParam == -1) {
-            POINT p{};
-            GetCursorPos(&p);
+            // From the keyboard: at the first selected row, not where the mouse happens to be.
+            result = 0;
+            if (KeysBlocked()) return true;
+            const POINT p = KeyMenuPoint();
             x = p.x;
             y = p.y;
         }
@@ -1012,6 +1041,182 @@ void TForm_ORV::Treemap_ORVLeave() {
     if (!hovering_) return;
     hovering_ = false;
     SetStatus(statusBeforeHover_);
+}
+
+// ---- Keys ----
+
+bool TForm_ORV::KeysBlocked() const {
+    // Like the buttons: the analysis button is off and its progress shown while a scan runs.
+    return closed_ || views_ == nullptr || viewWork_ > 0 || views_->Busy() ||
+           !PellButton_Analyse->Enabled() || ProgressBar1->Visible();
+}
+
+void TForm_ORV::HookKeys(HWND window) {
+    if (window == nullptr) return;
+    if (SetWindowSubclass(window, &TForm_ORV::KeyHookProc, kKeyHookId,
+                          reinterpret_cast<DWORD_PTR>(this))) {
+        keyHooked_.push_back(window);
+    }
+}
+
+void TForm_ORV::UnhookKeys() {
+    for (HWND window : keyHooked_) {
+        if (IsWindow(window)) RemoveWindowSubclass(window, &TForm_ORV::KeyHookProc, kKeyHookId);
+    }
+    keyHooked_.clear();
+}
+
+LRESULT CALLBACK TForm_ORV::KeyHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR page) {
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(window, &TForm_ORV::KeyHookProc, id);
+        auto& hooked = reinterpret_cast<TForm_ORV*>(page)->keyHooked_;
+        hooked.erase(std::remove(hooked.begin(), hooked.end(), window), hooked.end());
+    } else if (reinterpret_cast<TForm_ORV*>(page)->HandleKeyMessage(window, message, wParam,
+                                                                    lParam)) {
+        return 0;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool TForm_ORV::HandleKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool inList = window == VirtualDrawTree_ORV_KT16->Handle();
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            analysis::TKeyShift shift;
+            shift.Shift = GetKeyState(VK_SHIFT) < 0;
+            shift.Ctrl = GetKeyState(VK_CONTROL) < 0;
+            shift.Alt =
+                GetKeyState(VK_MENU) < 0 || (message == WM_SYSKEYDOWN && (lParam & (1 << 29)) != 0);
+            const analysis::TListKey key =
+                analysis::ListKeyAction(static_cast<uint32_t>(wParam), shift);
+            if (key == analysis::TListKey::FocusNext || key == analysis::TListKey::FocusPrevious) {
+                if (!KeysBlocked()) MoveFocus(window, key == analysis::TListKey::FocusPrevious);
+                return true;
+            }
+            if (!inList || key == analysis::TListKey::None) return false;
+            if (!KeysBlocked()) RunListKey(key);
+            return true;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            // The system would open the popup menu a second time when these keys go up.
+            return inList && (wParam == VK_APPS || (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0));
+        case WM_CHAR:
+            // A tab has moved the focus already; the boxes must not take it as typed text.
+            if (wParam == u'\t') return true;
+            if (!inList) return false;
+            if (!KeysBlocked()) TypeAhead(static_cast<char16_t>(wParam));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TForm_ORV::RunListKey(analysis::TListKey key) {
+    auto& grid = *VirtualDrawTree_ORV_KT16;
+    switch (key) {
+        case analysis::TListKey::Open: {
+            // The menu's rules say what the first selected row is: none, a group, a folder, a file.
+            const analysis::TPopupEnabling e = analysis::AdvPopupMenu_ORVPopup(grid);
+            if (e.PopUp_OpenFolder) {
+                VirtualDrawTree_ORV_KT16DblClick();
+            } else if (e.PopUp_OpenFile && PopUp_OpenFile->OnClick) {
+                PopUp_OpenFile->OnClick(PopUp_OpenFile);
+            }
+            break;
+        }
+        case analysis::TListKey::Parent:
+            GoToParentFolder();
+            break;
+        case analysis::TListKey::Delete:
+            if (analysis::AdvPopupMenu_ORVPopup(grid).PopUp_Delete) PopUp_DeleteClick();
+            break;
+        case analysis::TListKey::SelectAll:
+            grid.SelectAll();
+            break;
+        case analysis::TListKey::Menu: {
+            const POINT p = KeyMenuPoint();
+            AdvPopupMenu_ORV->Popup(Panel_Rechts->Handle(), p.x, p.y);
+            break;
+        }
+        case analysis::TListKey::NewAnalysis:
+            PellButton_Analyse->Click();
+            break;
+        default:
+            break;
+    }
+}
+
+void TForm_ORV::GoToParentFolder() {
+    if (CurrentView() != analysis::TViewKind::Structure ||
+        !WindowShown(JvDirectoryListBox1->Handle()))
+        return;
+    const std::u16string current = JvDirectoryListBox1->Directory();
+    const std::u16string parent = analysis::ParentFolder(current);
+    if (parent.empty()) return;
+    SetFolderListDirectory(parent);
+    // As in Explorer, the folder just left is the row to go on from.
+    SelectListedRow(current, true);
+}
+
+void TForm_ORV::SelectRowAlone(NodeId node) {
+    auto& grid = *VirtualDrawTree_ORV_KT16;
+    grid.ClearSelection();
+    grid.SetSelected(node, true);
+    grid.SetFocusedNode(node);
+    grid.ScrollIntoView(node, false);
+}
+
+void TForm_ORV::TypeAhead(char16_t c) {
+    const std::u16string prefix(typeAhead_.Type(c, platform::Sys().TickCount()));
+    if (prefix.empty()) return;
+    auto& grid = *VirtualDrawTree_ORV_KT16;
+    NodeId current = grid.FocusedNode();
+    if (current == kNoNode) current = grid.GetFirstSelected();
+    const long from = current != kNoNode ? grid.RowIndexOf(current) : -1;
+    const auto nameOf = [this, &grid](size_t row) {
+        const NodeId n = grid.RowAt(row);
+        const std::u16string path = visibleTree_.FullPath(n);
+        return std::u16string(analysis::RowName(path, visibleTree_.ImageIndex(n) > 0));
+    };
+    const long found =
+        analysis::FindRowByPrefix(grid.RowCount(), nameOf, prefix, from, typeAhead_.Started());
+    if (found >= 0) SelectRowAlone(grid.RowAt(static_cast<size_t>(found)));
+}
+
+POINT TForm_ORV::KeyMenuPoint() {
+    auto& grid = *VirtualDrawTree_ORV_KT16;
+    int y = grid.HeaderHeight();
+    const NodeId first = grid.GetFirstSelected();
+    if (first != kNoNode && grid.ScrollIntoView(first, false)) {
+        const long row = grid.RowIndexOf(first);
+        y += static_cast<int>(row) * grid.DefaultNodeHeight() + grid.DefaultNodeHeight() / 2 -
+             grid.OffsetY();
+    }
+    POINT p{kKeyMenuX, y};
+    ClientToScreen(grid.Handle(), &p);
+    return p;
+}
+
+std::vector<HWND> TForm_ORV::FocusOrder() const {
+    return {ComboBox_ORV_NameBalken->Handle(), ComboBox_ORV_Filter->Handle(),
+            JvDirectoryListBox1->Handle(), VirtualDrawTree_ORV_KT16->Handle(),
+            CheckBox_ORV_Treemap->Handle()};
+}
+
+void TForm_ORV::MoveFocus(HWND from, bool backwards) {
+    const std::vector<HWND> order = FocusOrder();
+    std::vector<bool> usable;
+    int current = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const HWND w = order[i];
+        usable.push_back(w != nullptr && IsWindowVisible(w) && IsWindowEnabled(w));
+        if (w != nullptr && (w == from || IsChild(w, from))) current = static_cast<int>(i);
+    }
+    const int next = analysis::NextFocus(usable, current, backwards);
+    if (next >= 0) SetFocus(order[static_cast<size_t>(next)]);
 }
 
 // ---- The views' hooks ----

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/ItemActions.h"
+#include "analysis/ListKeys.h"
 #include "analysis/ResultTree.h"
 #include "analysis/ResultViews.h"
 #include "analysis/TreemapView.h"
@@ -81,6 +83,11 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     void Treemap_ORVDblClick(int x, int y);
     void Treemap_ORVHover(int x, int y);
     void Treemap_ORVLeave();
+    // The keys of the result list (Enter, Backspace, Delete, Ctrl+A, the menu keys, F5,
+    // type-ahead) and Tab between the page's places; nothing while a scan or a filter walk runs.
+    bool KeysBlocked() const;
+    // Where the keyboard opens the popup menu: at the first selected row (screen coordinates).
+    POINT KeyMenuPoint();
 
     // Controls.
     TPagePanel* Panel_Oben;
@@ -181,6 +188,22 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     std::vector<analysis::TTreemapRowKey> SelectedRowKeys();
     // Selects the list's row of that path alone and shows it; false when the list has none.
     bool SelectListedRow(std::u16string_view path, bool isFolder);
+    // Selects the node alone, focused and shown.
+    void SelectRowAlone(analysis::NodeId node);
+
+    // Keys reach the page through a subclass of each place of the Tab order.
+    static LRESULT CALLBACK KeyHookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR page);
+    void HookKeys(HWND window);
+    void UnhookKeys();
+    bool HandleKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void RunListKey(analysis::TListKey key);
+    void GoToParentFolder();
+    void TypeAhead(char16_t c);
+    // The page's places in Tab order: the two boxes, the folder list, the result list, the
+    // treemap toggle.
+    std::vector<HWND> FocusOrder() const;
+    void MoveFocus(HWND from, bool backwards);
 
     TForm_KT7* main_;
     analysis::ResultTree fullTree_;
@@ -196,6 +219,9 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     int treemapHeight_ = 0;  // 0: a share of the room
     bool hovering_ = false;
     std::u16string statusBeforeHover_;
+    analysis::TTypeAhead typeAhead_;
+    int viewWork_ = 0;  // view switches and filter runs under way
+    std::vector<HWND> keyHooked_;
 };
 
 // The analysis page's class; pages are made in main's module area.

@@ -131,6 +131,11 @@ HMENU TPopupMenu::BuildMenu() {
         mi.cbSize = sizeof mi;
         HBITMAP bmp = nullptr;
         std::wstring text(item->Caption().begin(), item->Caption().end());
+        // A tab puts the key text in the menu's right-aligned column, for whoever reads it.
+        if (!item->ShortCutText.empty()) {
+            text += L'\t';
+            text.append(item->ShortCutText.begin(), item->ShortCutText.end());
+        }
         if (item->IsSeparator()) {
             mi.fMask = MIIM_FTYPE | MIIM_DATA;
             mi.fType = MFT_SEPARATOR | MFT_OWNERDRAW;
@@ -160,6 +165,16 @@ namespace {
 constexpr int kItemHeight = 24;
 constexpr int kSeparatorHeight = 7;
 constexpr int kPictureColumn = 28;
+// Room between a caption and its key text.
+constexpr int kShortCutGap = 32;
+
+int TextWidth(HDC dc, const std::u16string& text) {
+    if (text.empty()) return 0;
+    const std::wstring w(text.begin(), text.end());
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    return r.right;
+}
 
 HFONT MenuFont() {
     static HFONT font = [] {
@@ -187,12 +202,13 @@ bool TPopupMenu::HandleOwnerDraw(UINT message, WPARAM, LPARAM lParam) {
         }
         HDC dc = GetDC(nullptr);
         HGDIOBJ old = SelectObject(dc, MenuFont());
-        const std::wstring text(d->Item->Caption().begin(), d->Item->Caption().end());
-        RECT r{0, 0, 0, 0};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+        int width = TextWidth(dc, d->Item->Caption());
+        if (!d->Item->ShortCutText.empty())
+            width += kShortCutGap + TextWidth(dc, d->Item->ShortCutText);
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
-        m->itemWidth = static_cast<UINT>(kPictureColumn + r.right + 24);
+        // The system makes every item as wide as the widest, so the key texts line up.
+        m->itemWidth = static_cast<UINT>(kPictureColumn + width + 24);
         m->itemHeight = kItemHeight;
         return true;
     }
@@ -233,6 +249,12 @@ bool TPopupMenu::HandleOwnerDraw(UINT message, WPARAM, LPARAM lParam) {
                                                 : COLOR_MENUTEXT));
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &tr,
                   DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        if (!d->Item->ShortCutText.empty()) {
+            const std::wstring key(d->Item->ShortCutText.begin(), d->Item->ShortCutText.end());
+            RECT kr{tr.left, r.top, r.right - 12, r.bottom};
+            DrawTextW(dc, key.c_str(), static_cast<int>(key.size()), &kr,
+                      DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+        }
         SelectObject(dc, oldFont);
         return true;
     }

@@ -29,6 +29,8 @@ class TMenuItem : public TComponent {
     int ImageIndex = -1;
     bool Visible = true;
     bool Enabled = true;
+    // The key that does the same, shown right-aligned after the caption; empty for none.
+    std::u16string ShortCutText;
     // Free for the caller (the internet menu keeps the service channel's id here).
     int32_t HelpContext = 0;
     TNotifyEvent OnClick;

@@ -45,5 +45,16 @@ TEST(Text, CaseTrimAndNumbers) {
     EXPECT_EQ(ToDecimalUnsigned(UINT64_MAX), u"18446744073709551615");
 }
 
+TEST(Text, ReplaceFirstAndMarkupEscape) {
+    std::u16string t = u"%1 of %1";
+    ReplaceFirst(t, u"%1", u"3");
+    EXPECT_EQ(t, u"3 of %1");
+    std::u16string none = u"no place";
+    ReplaceFirst(none, u"%1", u"3");
+    EXPECT_EQ(none, u"no place");
+    // A folder may be named like mark-up; it must show as it is named.
+    EXPECT_EQ(EscapeMarkup(u"C:\\R&D\\<b>x</b>"), u"C:\\R&amp;D\\&lt;b&gt;x&lt;/b&gt;");
+}
+
 }  // namespace
 }  // namespace orv

@@ -51,8 +51,21 @@ class FixtureSystem final : public platform::SystemForwarder {
         lines.emplace_back(line);
         SystemForwarder::DebugOutput(line);
     }
+    // The key tests stop the clock, and look in on the page while it pumps.
+    uint32_t TickCount() override { return clock != 0 ? clock : SystemForwarder::TickCount(); }
+    void ProcessMessages() override {
+        if (onPump && !pumping) {
+            pumping = true;
+            onPump();
+            pumping = false;
+        }
+        SystemForwarder::ProcessMessages();
+    }
     uint32_t mask = 0;
     std::vector<std::u16string> lines;
+    uint32_t clock = 0;  // 0: the real one
+    std::function<void()> onPump;
+    bool pumping = false;
 };
 
 constexpr uint32_t kDriveR = 1u << ('R' - 'A');
@@ -183,6 +196,8 @@ class AnalysisPageTest : public ::testing::Test {
         Pump(50);
     }
     void TearDown() override {
+        fixture.onPump = nullptr;
+        fixture.clock = 0;
         SetDriveDialogShownHook([](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); });
         CommandLineArgs.clear();
         form.reset();
@@ -1051,6 +1066,504 @@ TEST_F(AnalysisPageTest, AnIncompleteAnalysisWarnsAndSaysSoUntilACompleteOne) {
     EXPECT_TRUE(statusIs(doneText)) << Utf16ToUtf8(Status(page));
     EXPECT_EQ(page->Orvella->TotalFiles, 8u);
     EXPECT_EQ(page->Orvella->TotalSize, 10070);
+}
+
+// ---- The keys of the result list ----
+
+// Opens nothing, records what would have been opened; everything else is the real shell's.
+class RecordingShell final : public platform::Shell {
+  public:
+    explicit RecordingShell(platform::Shell& real) : real_(real) {}
+    platform::IconHandle AssociatedSmallIcon(std::u16string_view path) override {
+        return real_.AssociatedSmallIcon(path);
+    }
+    platform::IconHandle FileTypeSmallIcon(std::u16string_view extension) override {
+        return real_.FileTypeSmallIcon(extension);
+    }
+    void ReleaseIcon(platform::IconHandle icon) override { real_.ReleaseIcon(icon); }
+    bool Open(std::u16string_view path) override {
+        opened.emplace_back(path);
+        return true;
+    }
+    bool MoveToRecycleBin(std::u16string_view path, platform::WindowHandle owner,
+                          bool& cancelled) override {
+        return real_.MoveToRecycleBin(path, owner, cancelled);
+    }
+    std::vector<std::u16string> opened;
+
+  private:
+    platform::Shell& real_;
+};
+
+enum Mods : unsigned { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// What the popup menu showed when a key opened it.
+struct MenuSeen {
+    bool open = false;
+    RECT rect{};
+    std::vector<std::wstring> texts;
+};
+
+class ListKeysTest : public AnalysisPageTest {
+  protected:
+    void SetUp() override {
+        AnalysisPageTest::SetUp();
+        platform::SetShell(&shell);
+    }
+    void TearDown() override {
+        platform::SetShell(nullptr);
+        DeleteFileW(L"R:\\neu.txt");
+        AnalysisPageTest::TearDown();
+    }
+
+    // A key pressed and released in window, with the modifiers held meanwhile, as the system
+    // sends it: Alt and F10 come as system keys.
+    static void Press(HWND window, UINT vk, unsigned mods = kNone) {
+        BYTE before[256];
+        GetKeyboardState(before);
+        BYTE held[256];
+        std::copy(std::begin(before), std::end(before), held);
+        held[VK_SHIFT] = (mods & kShift) ? 0x80 : 0;
+        held[VK_CONTROL] = (mods & kCtrl) ? 0x80 : 0;
+        held[VK_MENU] = (mods & kAlt) ? 0x80 : 0;
+        SetKeyboardState(held);
+        const bool sys = (mods & kAlt) != 0 || vk == VK_F10;
+        const LPARAM alt = (mods & kAlt) ? (1 << 29) : 0;
+        SendMessageW(window, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | alt);
+        // The character the message loop would make of the key.
+        wchar_t c = 0;
+        if (vk == VK_TAB || vk == VK_RETURN || vk == VK_BACK) c = static_cast<wchar_t>(vk);
+        if (vk >= 'A' && vk <= 'Z' && !(mods & kAlt)) {
+            c = (mods & kCtrl)    ? static_cast<wchar_t>(vk - 'A' + 1)
+                : (mods & kShift) ? static_cast<wchar_t>(vk)
+                                  : static_cast<wchar_t>(vk - 'A' + 'a');
+        }
+        if (c != 0) SendMessageW(window, WM_CHAR, c, 1 | alt);
+        SendMessageW(window, sys ? WM_SYSKEYUP : WM_KEYUP, vk, 1 | alt | (3u << 30));
+        SetKeyboardState(before);
+        Pump(30);
+    }
+    static void Type(HWND window, char16_t c) { SendMessageW(window, WM_CHAR, c, 1); }
+    static HWND Grid(TForm_ORV* page) { return page->VirtualDrawTree_ORV_KT16->Handle(); }
+
+    static std::vector<std::u16string> SelectedPaths(TForm_ORV* page) {
+        std::vector<std::u16string> out;
+        for (NodeId n : page->VirtualDrawTree_ORV_KT16->SelectedNodes()) {
+            out.push_back(page->VisibleTree().FullPath(n));
+        }
+        return out;
+    }
+    static void SelectPaths(TForm_ORV* page, std::initializer_list<std::u16string_view> paths) {
+        page->VirtualDrawTree_ORV_KT16->ClearSelection();
+        for (auto path : paths) {
+            const NodeId n = ListedRow(page, path);
+            ASSERT_NE(n, kNoNode) << Utf16ToUtf8(path);
+            page->VirtualDrawTree_ORV_KT16->SetSelected(n, true);
+        }
+    }
+
+    // Presses a key that may open the popup menu; the menu, if it opens, is looked at and
+    // closed from a timer inside its own message loop.
+    MenuSeen PressForMenu(HWND window, UINT vk, unsigned mods, const char* shot = nullptr) {
+        static MenuSeen* seen = nullptr;
+        static std::function<void()> onOpen;
+        MenuSeen result;
+        seen = &result;
+        onOpen = [this, shot] {
+            if (shot != nullptr) Shot(shot);
+        };
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+            const HWND menu = FindWindowW(L"#32768", nullptr);
+            if (seen == nullptr || menu == nullptr || !IsWindowVisible(menu)) return;
+            seen->open = true;
+            GetWindowRect(menu, &seen->rect);
+            const auto hmenu = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+            for (int i = 0; hmenu != nullptr && i < GetMenuItemCount(hmenu); ++i) {
+                wchar_t text[200] = {};
+                GetMenuStringW(hmenu, static_cast<UINT>(i), text, 200, MF_BYPOSITION);
+                seen->texts.emplace_back(text);
+            }
+            // Once: a picture taken now pumps messages, this timer's among them.
+            seen = nullptr;
+            if (onOpen) onOpen();
+            EndMenu();
+        });
+        Press(window, vk, mods);
+        Pump(300);
+        KillTimer(nullptr, timer);
+        seen = nullptr;
+        onOpen = nullptr;
+        return result;
+    }
+
+    RecordingShell shell{platform::DefaultShell()};
+};
+
+TEST_F(ListKeysTest, EnterOpensAndBackspaceAndAltUpGoToTheParent) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    struct Step {
+        const char* what;
+        std::u16string select;  // empty: nothing selected
+        UINT key;
+        unsigned mods;
+        std::u16string directory;  // afterwards
+        std::u16string opened;     // by the shell, empty: nothing
+        std::u16string selected;   // afterwards, empty: nothing
+    };
+    const Step steps[] = {
+        {"Enter on a folder opens it", u"R:\\Eins", VK_RETURN, kNone, u"R:\\Eins", u"", u""},
+        {"Enter on a subfolder", u"R:\\Eins\\Tief", VK_RETURN, kNone, u"R:\\Eins\\Tief", u"", u""},
+        {"Enter on a file opens the file", u"R:\\Eins\\Tief\\c.zip", VK_RETURN, kNone,
+         u"R:\\Eins\\Tief", u"R:\\Eins\\Tief\\c.zip", u"R:\\Eins\\Tief\\c.zip"},
+        {"Enter with nothing selected does nothing", u"", VK_RETURN, kNone, u"R:\\Eins\\Tief", u"",
+         u""},
+        {"Backspace goes up, on the folder it left", u"", VK_BACK, kNone, u"R:\\Eins", u"",
+         u"R:\\Eins\\Tief"},
+        {"so does Alt+Up", u"", VK_UP, kAlt, u"R:\\", u"", u"R:\\Eins"},
+        {"Backspace at the root does nothing", u"R:\\a.zip", VK_BACK, kNone, u"R:\\", u"",
+         u"R:\\a.zip"},
+        {"Alt+Up at the root neither", u"R:\\a.zip", VK_UP, kAlt, u"R:\\", u"", u"R:\\a.zip"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.select.empty()) {
+            if (s.key == VK_RETURN) page->VirtualDrawTree_ORV_KT16->ClearSelection();
+        } else {
+            SelectPaths(page, {s.select});
+        }
+        shell.opened.clear();
+        Press(Grid(page), s.key, s.mods);
+        EXPECT_EQ(page->JvDirectoryListBox1->Directory(), s.directory);
+        EXPECT_EQ(shell.opened, s.opened.empty() ? std::vector<std::u16string>{}
+                                                 : std::vector<std::u16string>{s.opened});
+        EXPECT_EQ(SelectedPaths(page), s.selected.empty()
+                                           ? std::vector<std::u16string>{}
+                                           : std::vector<std::u16string>{s.selected});
+    }
+    EXPECT_EQ(Listed(page).size(), 4u);
+
+    // In the file-formats view Enter on a group opens nothing, and Backspace, with no folder
+    // list to go up in, does nothing either.
+    page->JvDirectoryListBox1->SetDirectory(u"R:\\Eins");
+    Pump(50);
+    page->PellButton_Formats->Click();
+    ASSERT_TRUE(PumpUntil([page] { return !page->ProgressBar_Auswertung->Visible(); }, 10000));
+    Select(page, page->VisibleTree().GetFirst());
+    shell.opened.clear();
+    Press(Grid(page), VK_RETURN);
+    Press(Grid(page), VK_BACK);
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_FALSE(page->PellButton_Formats->Enabled());
+    EXPECT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\Eins");
+}
+
+TEST_F(ListKeysTest, DeleteAsksAboutTheSelectedRowsUnlessAGroupRowIsFirst) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    int asked = 0;
+    page->AskDelete = [&asked](std::u16string_view text, std::u16string_view, uint32_t) {
+        ++asked;
+        EXPECT_EQ(text, lang::Msg(u"MESSAGE_ORV_DELETE_ASK_SURE"));
+        return platform::kIdYes;
+    };
+    // Shift+Delete is not this key: nothing is asked.
+    SelectPaths(page, {u"R:\\readme.txt"});
+    Press(Grid(page), VK_DELETE, kShift);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(Exists(u"R:\\readme.txt"));
+    // Delete asks, and the answer Yes recycles the selected rows.
+    SelectPaths(page, {u"R:\\readme.txt", u"R:\\Zwei"});
+    Press(Grid(page), VK_DELETE);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(Exists(u"R:\\readme.txt"));
+    EXPECT_FALSE(Exists(u"R:\\Zwei"));
+    EXPECT_EQ(ListedRow(page, u"R:\\readme.txt"), kNoNode);
+    EXPECT_EQ(ListedRow(page, u"R:\\Zwei"), kNoNode);
+    // A group row first: nothing is asked and nothing goes.
+    page->PellButton_Formats->Click();
+    ASSERT_TRUE(PumpUntil([page] { return !page->ProgressBar_Auswertung->Visible(); }, 10000));
+    page->VirtualDrawTree_ORV_KT16->SelectAll();
+    Press(Grid(page), VK_DELETE);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Exists(u"R:\\a.zip"));
+}
+
+TEST_F(ListKeysTest, CtrlASelectsEveryRowAndF5AnalysesAgain) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    SelectPaths(page, {u"R:\\a.zip"});
+    Press(Grid(page), 'A');  // a letter alone is typed: it finds a.zip, alone
+    EXPECT_EQ(SelectedPaths(page), std::vector<std::u16string>{u"R:\\a.zip"});
+    Press(Grid(page), 'A', kCtrl);
+    EXPECT_EQ(page->VirtualDrawTree_ORV_KT16->SelectedCount(), 4u);
+
+    // A file made after the analysis is listed after F5.
+    WriteFixtureFile(u"R:\\neu.txt", 10);
+    ASSERT_EQ(ListedRow(page, u"R:\\neu.txt"), kNoNode);
+    Press(Grid(page), VK_F5);
+    ASSERT_TRUE(PumpUntil(
+        [page] { return AnalysisDone(page) && ListedRow(page, u"R:\\neu.txt") != kNoNode; },
+        30000));
+    EXPECT_EQ(page->Orvella->TotalFiles, 9u);
+}
+
+TEST_F(ListKeysTest, TheMenuKeysOpenThePopupAtTheFirstSelectedRowWithItsKeys) {
+    // The mouse is far from the list: the menu must not open there.
+    SetCursorPos(1200, 1000);
+    struct Language {
+        const char* file;  // null: the built-in German texts
+        std::wstring openFile, enter, del;
+    };
+    const Language languages[] = {
+        {nullptr, L"Datei \u00F6ffnen", L"Eingabe", L"Entf"},
+        {"en-us", L"Open file", L"Enter", L"Del"},
+    };
+    for (const Language& l : languages) {
+        SCOPED_TRACE(l.file != nullptr ? l.file : "built-in");
+        if (l.file != nullptr) {
+            std::u16string folder = u"" ORVELLA_DATA_DIR "/Translation";
+            for (char16_t& ch : folder) ch = ch == u'/' ? u'\\' : ch;
+            lang::LOAD_INTERNAL_ONLY(folder, Utf8ToUtf16(l.file));
+        }
+        TForm_ORV* page = AnalysedPage();
+        ASSERT_NE(page, nullptr);
+        auto& grid = *page->VirtualDrawTree_ORV_KT16;
+        struct Case {
+            const char* what;
+            UINT key;
+            unsigned mods;
+        };
+        const Case cases[] = {
+            {"Shift+F10", VK_F10, kShift},
+            {"the context-menu key", VK_APPS, kNone},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            // Two rows selected; the first of them in list order is where the menu opens.
+            SelectPaths(page, {u"R:\\readme.txt", u"R:\\a.zip"});
+            const long row = grid.RowIndexOf(grid.GetFirstSelected());
+            ASSERT_GE(row, 0);
+            RECT rowRect{0,
+                         grid.HeaderHeight() + static_cast<int>(row) * grid.DefaultNodeHeight() -
+                             grid.OffsetY(),
+                         40, 0};
+            rowRect.bottom = rowRect.top + grid.DefaultNodeHeight();
+            MapWindowPoints(grid.Handle(), nullptr, reinterpret_cast<POINT*>(&rowRect), 2);
+            const char* shot = c.key != VK_F10     ? nullptr
+                               : l.file != nullptr ? "page-menu-keys-en"
+                                                   : "page-menu-keys";
+            const MenuSeen seen = PressForMenu(Grid(page), c.key, c.mods, shot);
+            ASSERT_TRUE(seen.open);
+            EXPECT_GE(seen.rect.left, rowRect.left);
+            EXPECT_LE(seen.rect.left, rowRect.right);
+            EXPECT_GE(seen.rect.top, rowRect.top);
+            EXPECT_LE(seen.rect.top, rowRect.bottom);
+            // The opening item and the delete item show their keys after a tab.
+            ASSERT_EQ(seen.texts.size(), 5u);  // the file-wiper item is hidden
+            EXPECT_EQ(seen.texts[0], l.openFile + L"\t" + l.enter);
+            EXPECT_EQ(seen.texts[1], W(page->PopUp_ShowFolder->Caption()));
+            EXPECT_EQ(seen.texts[2], W(page->PopUp_OpenFolder->Caption()));
+            EXPECT_EQ(seen.texts[4], W(page->PopUp_Delete->Caption()) + L"\t" + l.del);
+        }
+        form->ChangeModule_Real(&StandInClass(), false);
+        Pump(50);
+        lang::ResetMessageCatalogue();
+    }
+}
+
+TEST_F(ListKeysTest, TypedLettersJumpToTheRowByNameAndAPauseStartsAnew) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    // Rows: Eins, Zwei, a.zip, readme.txt.
+    struct Step {
+        uint32_t at;  // the clock, in milliseconds
+        char16_t c;
+        std::u16string selected;
+    };
+    const Step steps[] = {
+        {10000, u'r', u"R:\\readme.txt"}, {10400, u'e', u"R:\\readme.txt"},  // "re"
+        {10800, u'x', u"R:\\readme.txt"},  // "rex" matches nothing: the row stays
+        {11799, u'a', u"R:\\readme.txt"},  // "rexa", within a second of the last letter
+        {12799, u'e', u"R:\\Eins"},        // after a second's pause a new word begins
+        {12900, u'z', u"R:\\Eins"},        // "ez"
+        {14000, u'Z', u"R:\\Zwei"},        // case does not matter
+        {15000, u'A', u"R:\\a.zip"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.at));
+        fixture.clock = s.at;
+        Type(Grid(page), s.c);
+        EXPECT_EQ(SelectedPaths(page), std::vector<std::u16string>{s.selected});
+        EXPECT_EQ(page->VirtualDrawTree_ORV_KT16->FocusedNode(), ListedRow(page, s.selected));
+    }
+}
+
+TEST_F(ListKeysTest, TabWalksThePlacesOfThePageInTheirVisualOrder) {
+    TForm_ORV* page = AnalysedPage();
+    ASSERT_NE(page, nullptr);
+    const HWND nameBar = page->ComboBox_ORV_NameBalken->Handle();
+    const HWND filter = page->ComboBox_ORV_Filter->Handle();
+    const HWND folders = page->JvDirectoryListBox1->Handle();
+    const HWND list = Grid(page);
+    const HWND toggle = page->CheckBox_ORV_Treemap->Handle();
+    // The place that has the focus: a box's edit counts as its box.
+    const auto focused = [&] {
+        const HWND f = GetFocus();
+        for (HWND w : {nameBar, filter, folders, list, toggle}) {
+            if (f == w || IsChild(w, f)) return w;
+        }
+        return f;
+    };
+    struct Case {
+        const char* what;
+        skin::TPellButton2* view;
+        std::vector<HWND> forwards;  // from the list on
+    };
+    const Case cases[] = {
+        {"structure", page->PellButton_Folders, {list, toggle, nameBar, filter, folders, list}},
+        {"all files", page->PellButton_Files, {list, filter, list}},
+    };
+    SetForegroundWindow(form->Handle());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.view->Click();
+        Pump(100);
+        SetFocus(list);
+        ASSERT_EQ(focused(), list);
+        for (size_t i = 1; i < c.forwards.size(); ++i) {
+            Press(GetFocus(), VK_TAB);
+            EXPECT_EQ(focused(), c.forwards[i]) << "Tab " << i;
+        }
+        for (size_t i = c.forwards.size() - 1; i > 0; --i) {
+            Press(GetFocus(), VK_TAB, kShift);
+            EXPECT_EQ(focused(), c.forwards[i - 1]) << "Shift+Tab " << i;
+        }
+    }
+    // The filter box takes no tab as typed text.
+    EXPECT_EQ(page->ComboBox_ORV_Filter->Text(), lang::Msg(u"MESSAGE_ORV_FILTER_ALL"));
+}
+
+TEST_F(ListKeysTest, NoKeyDoesAnythingWhileAScanOrAFilterWalkRuns) {
+    int dialogs = 0;
+    SetDriveDialogShownHook([&dialogs](HWND d) {
+        ++dialogs;
+        HWND combo = FindWindowExW(d, nullptr, L"ComboBox", nullptr);
+        for (HWND child = GetWindow(d, GW_CHILD); combo == nullptr && child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            combo = FindWindowExW(child, nullptr, L"ComboBox", nullptr);
+        }
+        if (combo != nullptr) PostMessageW(combo, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    TForm_ORV* page = ShowPage(kDriveR | kDriveS, {});
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PumpUntil([page] { return AnalysisDone(page); }, 30000));
+    ASSERT_EQ(dialogs, 1);
+    page->JvDirectoryListBox1->SetDirectory(u"R:\\Eins\\Tief");
+    Pump(50);
+    int asked = 0;
+    page->AskDelete = [&asked](std::u16string_view, std::u16string_view, uint32_t) {
+        ++asked;
+        return platform::kIdNo;
+    };
+    SetForegroundWindow(form->Handle());
+    SetFocus(Grid(page));
+
+    // Every key of the list, pressed while the page pumps messages in the middle of its work;
+    // each must leave the page as it was.
+    struct Seen {
+        int times = 0;
+        std::u16string directory;
+        bool selectionKept = true;
+        int dialogs = 0;
+        int asked = 0;
+        bool menu = false;
+        bool focusKept = true;
+    };
+    const auto pressAll = [&](Seen& seen) {
+        ++seen.times;
+        const HWND grid = Grid(page);
+        const HWND focus = GetFocus();
+        const std::vector<NodeId> selectedBefore = page->VirtualDrawTree_ORV_KT16->SelectedNodes();
+        for (auto [key, mods] : std::vector<std::pair<UINT, unsigned>>{{VK_BACK, kNone},
+                                                                       {VK_UP, kAlt},
+                                                                       {VK_RETURN, kNone},
+                                                                       {VK_DELETE, kNone},
+                                                                       {'A', kCtrl},
+                                                                       {VK_F5, kNone},
+                                                                       {VK_TAB, kNone},
+                                                                       {VK_TAB, kShift}}) {
+            Press(grid, key, mods);
+        }
+        seen.menu =
+            PressForMenu(grid, VK_APPS, kNone).open || PressForMenu(grid, VK_F10, kShift).open;
+        Type(grid, u't');
+        seen.directory = page->JvDirectoryListBox1->Directory();
+        seen.selectionKept = page->VirtualDrawTree_ORV_KT16->SelectedNodes() == selectedBefore;
+        seen.dialogs = dialogs;
+        seen.asked = asked;
+        seen.focusKept = GetFocus() == focus;
+    };
+
+    // In the middle of a scan: the full tree is being filled anew.
+    Seen scan;
+    fixture.onPump = [&] {
+        if (scan.times == 0 && page->ProgressBar1->Visible() &&
+            page->FullTree().GetFirst() == kNoNode) {
+            pressAll(scan);
+        }
+    };
+    Press(Grid(page), VK_F5);
+    ASSERT_TRUE(PumpUntil([page] { return AnalysisDone(page); }, 30000));
+    fixture.onPump = nullptr;
+    EXPECT_EQ(dialogs, 2) << "F5 before the scan asks for the drive; during it, nothing";
+    ASSERT_EQ(scan.times, 1);
+    EXPECT_EQ(scan.directory, u"R:\\Eins\\Tief");
+    EXPECT_TRUE(scan.selectionKept);
+    EXPECT_EQ(scan.dialogs, 2);
+    EXPECT_EQ(scan.asked, 0);
+    EXPECT_FALSE(scan.menu);
+    EXPECT_TRUE(scan.focusKept);
+
+    // A filter run: as it begins, with the folder's rows still listed, and inside its walk.
+    page->Views().PumpEveryRows = 1;
+    page->Views().PumpIntervalMs = 0;
+    struct WalkCase {
+        const char* what;
+        std::function<bool()> now;
+        std::u16string filter;
+        size_t listed;  // afterwards
+    };
+    const std::u16string filtering = lang::Msg(u"MESSAGEHTML_ORV_STATUS_FILTERING");
+    const WalkCase walks[] = {
+        {"as it begins", [&] { return Status(page) == filtering && !page->Views().Busy(); },
+         u"*.ZIP", 2},
+        {"inside the walk", [&] { return page->Views().Busy(); }, u"mp3", 1},
+    };
+    for (const WalkCase& c : walks) {
+        SCOPED_TRACE(c.what);
+        page->ComboBox_ORV_Filter->SetItemIndex(0);
+        page->Views().ComboBox_ORV_FilterChange();
+        page->JvDirectoryListBox1->SetDirectory(u"R:\\Eins");
+        Pump(50);
+        SelectPaths(page, {u"R:\\Eins\\Tief"});
+        SetFocus(Grid(page));
+        Seen walk;
+        fixture.onPump = [&] {
+            if (walk.times == 0 && c.now()) pressAll(walk);
+        };
+        TypeFilter(page, c.filter);
+        ASSERT_TRUE(PumpUntil([page] { return !page->ProgressBar_Auswertung->Visible(); }, 10000));
+        fixture.onPump = nullptr;
+        ASSERT_EQ(walk.times, 1);
+        EXPECT_EQ(walk.directory, u"R:\\Eins");
+        EXPECT_TRUE(walk.selectionKept);
+        EXPECT_EQ(walk.dialogs, 2);
+        EXPECT_EQ(walk.asked, 0);
+        EXPECT_FALSE(walk.menu);
+        EXPECT_TRUE(walk.focusKept);
+        EXPECT_EQ(Listed(page).size(), c.listed) << "the filter did its work all the same";
+    }
 }
 
 }  // namespace
