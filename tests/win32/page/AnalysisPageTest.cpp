@@ -1298,14 +1298,17 @@ TEST_F(ListKeysTest, CtrlASelectsEveryRowAndF5AnalysesAgain) {
     Press(Grid(page), 'A', kCtrl);
     EXPECT_EQ(page->VirtualDrawTree_ORV_KT16->SelectedCount(), 4u);
 
-    // A file made after the analysis is listed after F5.
+    // A file made after the analysis is listed after F5, and the list has the focus again.
     WriteFixtureFile(u"R:\\neu.txt", 10);
     ASSERT_EQ(ListedRow(page, u"R:\\neu.txt"), kNoNode);
+    SetForegroundWindow(form->Handle());
+    SetFocus(Grid(page));
     Press(Grid(page), VK_F5);
     ASSERT_TRUE(PumpUntil(
         [page] { return AnalysisDone(page) && ListedRow(page, u"R:\\neu.txt") != kNoNode; },
         30000));
     EXPECT_EQ(page->Orvella->TotalFiles, 9u);
+    EXPECT_EQ(GetFocus(), Grid(page));
 }
 
 TEST_F(ListKeysTest, TheMenuKeysOpenThePopupAtTheFirstSelectedRowWithItsKeys) {
