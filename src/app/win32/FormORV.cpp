@@ -248,7 +248,7 @@ void TForm_ORV::BuildControls() {
 
     Panel_Unten = panel(u"Panel_Unten", kBarColor);
     Shape1 = shape(Panel_Unten, u"Shape1");
-    PellButton_MainMenu = button(Panel_Unten, u"PellButton_MainMenu", u"", 0);
+    PellButton_MainMenu = button(Panel_Unten, u"PellButton_MainMenu", u"", 1);
     PellButton_MainMenu->SetVisible(false);
     PellButton_Options = button(Panel_Unten, u"PellButton_Options", u"Optionen", 1);
     PellButton_Analyse = button(Panel_Unten, u"PellButton_Analyse", u"Neue Analyse", 1);
@@ -291,7 +291,7 @@ void TForm_ORV::BuildControls() {
         i->SetName(name);
         i->SetCaption(caption);
         i->ImageIndex = image;
-        i->SetTag(caption == u"-" ? 0 : 1);
+        i->SetTag(1);
         AdvPopupMenu_ORV->Add(i);
         return i;
     };

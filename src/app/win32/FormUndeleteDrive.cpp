@@ -92,6 +92,7 @@ skin::TPellButton2* MakeButton(TForm_UNDELETE_Drive& form, std::u16string_view n
     auto* b = new skin::TPellButton2(&form);
     b->SetName(name);
     b->SetCaption(caption);
+    b->SetTag(1);
     b->SetAutoWidth(false);  // the pair stays where it is placed, whatever the translation
     b->SetBounds(left, kButtonTop, kButtonWidth, kButtonHeight);
     UseDialogFont(b->Font());
@@ -244,6 +245,10 @@ bool AskForAnalysisDrive(HWND owner, const toolkit::TDriveList& drives,
 
 void SetDriveDialogShownHook(std::function<void(HWND dialog)> hook) {
     g_shownHook = std::move(hook);
+}
+
+std::unique_ptr<toolkit::TComponent> MakeDriveDialogDesign() {
+    return std::make_unique<TForm_UNDELETE_Drive>();
 }
 
 }  // namespace orv::app

@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "toolkit/Component.h"
 #include "toolkit/DriveList.h"
 
 namespace orv::app {
@@ -20,5 +22,8 @@ bool AskForAnalysisDrive(HWND owner, const toolkit::TDriveList& drives,
 // Tests: called with the dialog's window once it is shown modally, before the user could act;
 // the test answers it (e.g. posts Enter or Escape, or reads its drive list).
 void SetDriveDialogShownHook(std::function<void(HWND dialog)> hook);
+
+// The dialog as designed, with its controls but without a window (tests of its translation).
+std::unique_ptr<toolkit::TComponent> MakeDriveDialogDesign();
 
 }  // namespace orv::app

@@ -127,7 +127,7 @@ TForm_KT7::TForm_KT7(TComponent* application)
     MenuItem_help_BetaReport =
         item(AdvPopupMenu_Help, u"MenuItem_help_BetaReport", u"Feedback beta", 7, 1);
     MenuItem_help_BetaReport->Visible = false;
-    N1 = item(AdvPopupMenu_Help, u"N1", u"-", -1, 0);
+    N1 = item(AdvPopupMenu_Help, u"N1", u"-", -1, 1);
     MenuItem_help_About =
         item(AdvPopupMenu_Help, u"MenuItem_help_About", u"\u00dcber diese Software", 5, 1);
 

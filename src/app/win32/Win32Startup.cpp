@@ -15,6 +15,7 @@
 #include "settings/pell_REG.h"
 #include "skin/SkinCatalogue.h"
 #include "skin/win32/Form_ToolTips.h"
+#include "toolkit/Application.h"
 #include "toolkit/win32/UiThreadWindow.h"
 
 namespace orv::app {
@@ -52,6 +53,10 @@ StartupHooks TWin32Startup::Hooks() {
 }
 
 void TWin32Startup::InitialiseApplication() {
+    // The system's hand for every hand-point control, and hints that stay long enough to read.
+    toolkit::Application().HandPointCursor =
+        static_cast<int32_t>(reinterpret_cast<uintptr_t>(IDC_HAND));
+    toolkit::Application().HintHidePause = kHintHidePause;
     if (applicationWindow_ != nullptr) return;
     // Never shown: the main window owns the taskbar button.
     applicationWindow_ =

@@ -3,6 +3,7 @@
 // the main window with its skin folder, services and header tooltips, and the start page. The
 // application owns the main window and the pages and ends the message loop when the window
 // is destroyed.
+#include <cstdint>
 #include <memory>
 
 #include "app/Startup.h"
@@ -12,6 +13,9 @@
 #include "toolkit/Component.h"
 
 namespace orv::app {
+
+// How long the program's hints stay visible, in milliseconds.
+inline constexpr int32_t kHintHidePause = 10000;
 
 class TWin32Startup {
   public:

@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "toolkit/Application.h"
 #include "toolkit/win32/GdiHandles.h"
 #include "toolkit/win32/GdiPaintDevice.h"
 
@@ -107,7 +108,14 @@ namespace {
 unsigned g_modalLoops = 0;
 }  // namespace
 
-void TGraphicHostWindow::NoteModalLoop() { ++g_modalLoops; }
+HCURSOR HandPointCursor() {
+    const int32_t id = Application().HandPointCursor;
+    return LoadCursorW(nullptr, id != 0 ? MAKEINTRESOURCEW(id) : IDC_ARROW);
+}
+
+void TGraphicHostWindow::NoteModalLoop() {
+    ++g_modalLoops;
+}
 
 namespace {
 TMouseButton ButtonOf(UINT message) {
@@ -175,7 +183,7 @@ LRESULT TGraphicHostWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && Hovered() != nullptr &&
                 Hovered()->Cursor() == TCursor::HandPoint) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                SetCursor(HandPointCursor());
                 return TRUE;
             }
             if (LOWORD(lParam) == HTCLIENT && Hovered() != nullptr &&

@@ -13,6 +13,9 @@
 
 namespace orv::toolkit::win32 {
 
+// The cursor of hand-point controls, as the application settings give it.
+HCURSOR HandPointCursor();
+
 class TGraphicHostWindow : public TComponent, public TGraphicHost, public TWindowBase {
   public:
     static constexpr const wchar_t* kClassName = L"OrvellaGraphicHost";

@@ -77,7 +77,7 @@ LRESULT TAdvOfficeTabSetWindow::HandleMessage(UINT message, WPARAM wParam, LPARA
             return 0;
         case WM_SETCURSOR:
             if (LOWORD(lParam) == HTCLIENT && HotTab() >= 0) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                SetCursor(HandPointCursor());
                 return TRUE;
             }
             break;

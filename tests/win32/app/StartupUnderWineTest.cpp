@@ -14,6 +14,8 @@
 #include "platform/win32/Win32System.h"
 #include "settings/RegistryMap.h"
 #include "settings/pell_REG.h"
+#include "toolkit/Application.h"
+#include "toolkit/win32/GraphicHostWindow.h"
 
 namespace orv::app {
 namespace {
@@ -146,9 +148,16 @@ TEST(StartupUnderWine, RealStartShowsTheStartPageBeforeTheLoopAndClosesInOrder) 
         g_loopWatch = &rec;
         const UINT_PTR closer = SetTimer(nullptr, 0, 200, CloseOnceTheLoopRuns);
         const UINT_PTR rescue = SetTimer(nullptr, 0, 60000, Rescue);
+        toolkit::Application() = {};
+        EXPECT_EQ(toolkit::win32::HandPointCursor(), LoadCursorW(nullptr, IDC_ARROW));
         EXPECT_EQ(RunProgram({}, hooks), 0);
         KillTimer(nullptr, closer);
         KillTimer(nullptr, rescue);
+        // The application step gave every hand-point control the system's hand and the hints
+        // their pause.
+        EXPECT_EQ(toolkit::Application().HintHidePause, 10000);
+        EXPECT_EQ(toolkit::Application().HandPointCursor, 32649);
+        EXPECT_EQ(toolkit::win32::HandPointCursor(), LoadCursorW(nullptr, IDC_HAND));
         EXPECT_FALSE(startup.SkinFolder().empty()) << "the skin folder was chosen";
         // The three header tooltips were offered after the options dialog was made; its
         // tooltip box, unchecked, keeps all three out.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,9 +14,11 @@
 #include "app/win32/FormYesNo.h"
 #include "core/Globals.h"
 #include "lang/LanguageChoice.h"
+#include "lang/MessageCatalogue.h"
 #include "platform/MemoryRegistryBackend.h"
 #include "platform/win32/Win32System.h"
 #include "settings/pell_REG.h"
+#include "skin/stripeskins.h"
 
 namespace orv::app {
 namespace {
@@ -151,8 +154,6 @@ TEST_F(Dialogs, QuestionWindowAndControls) {
         EXPECT_EQ(no.top, yes.top);
         EXPECT_EQ(yes.left, 133);
         EXPECT_EQ(no.left, 237);
-        EXPECT_EQ(WindowText(d.Button_Ja->Handle()), u"Ja");
-        EXPECT_EQ(WindowText(d.Button_Nein->Handle()), u"Nein");
         EXPECT_EQ(GetFocus(), d.Button_Nein->Handle());
         // The main window's icon 2 is absent without a stripe: the dialog shows none.
         EXPECT_TRUE(d.Image1->Picture().Empty());
@@ -171,11 +172,62 @@ TEST_F(Dialogs, NoticeShowsOnlyOkOnTheButtonLine) {
         EXPECT_EQ(ok.top, 140);
         EXPECT_EQ(ok.left, 185);
         EXPECT_EQ(GetFocus(), d.Button_Ok->Handle());
-        EXPECT_EQ(WindowText(d.Button_Ok->Handle()), u"Ok");
         PostKey(d.Handle(), VK_RETURN);
     }});
     Show_Warning(u"Kein Medium im Laufwerk");
     EXPECT_TRUE(DialogSteps::Done());
+}
+
+// With the shipped stripe and the English catalogue: each operation shows its own stripe icon
+// at 64 pixels, and every button caption is the catalogue's, not the design's "Ja"/"Nein"/"Ok".
+TEST_F(Dialogs, EachOperationShowsItsStripeIconAndTheCatalogueCaptions) {
+    skin::TStripeSkinner stripe;
+    struct Restore {
+        ~Restore() {
+            lang::ResetMessageCatalogue();
+            SetDialogStripe(nullptr);
+        }
+    } restore;
+    ASSERT_GT(stripe.LoadFromStripeFile(u"" ORVELLA_DATA_DIR "\\skins\\stripe.png"), 0);
+    SetDialogStripe(&stripe);
+    lang::LOAD_INTERNAL_ONLY(u"" ORVELLA_DATA_DIR "\\Translation", u"en-us");
+    ASSERT_EQ(lang::Msg(u"MESSAGE_ASKER_YES"), u"Yes");
+    ASSERT_EQ(lang::Msg(u"MESSAGE_ASKER_NO"), u"No");
+    ASSERT_EQ(lang::Msg(u"MESSAGE_ASKER_OK"), u"OK");
+
+    const struct {
+        const char* what;
+        int icon;
+        std::function<void()> open;
+    } cases[] = {
+        {"question", 2, [] { AskYesOrNo(u"?", 7); }},
+        {"information", 3, [] { Show_Info(u"i"); }},
+        {"warning", 4, [] { Show_Warning(u"!"); }},
+    };
+    std::vector<std::vector<uint8_t>> shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto expected = stripe.GetOnePngImage(64, c.icon, false, 1.0f);
+        ASSERT_NE(expected, nullptr);
+        DialogSteps steps({[&](TForm_YesNo& d) {
+            const auto& picture = d.Image1->Picture();
+            EXPECT_EQ(picture.Width(), 64);
+            EXPECT_EQ(picture.Height(), 64);
+            EXPECT_TRUE(picture.Image().Bytes() == expected->Bytes())
+                << "not stripe icon " << c.icon;
+            shown.push_back(picture.Image().Bytes());
+            EXPECT_EQ(WindowText(d.Button_Ja->Handle()), u"Yes");
+            EXPECT_EQ(WindowText(d.Button_Nein->Handle()), u"No");
+            EXPECT_EQ(WindowText(d.Button_Ok->Handle()), u"OK");
+            PostKey(d.Handle(), VK_RETURN);
+        }});
+        c.open();
+        EXPECT_TRUE(DialogSteps::Done());
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_NE(shown[1], shown[2]);
+    EXPECT_NE(shown[0], shown[2]);
 }
 
 TEST_F(Dialogs, RememberBoxComesBackWhenShown) {

@@ -1,8 +1,10 @@
-// The window sections of the shipped translations against the windows themselves: the German
-// file restates every tagged control's design text exactly, every language has a text for each
-// tagged control and a caption for each column, and no entry names a control the window lacks.
+// The window sections of the shipped translations against the windows themselves: the tagged
+// controls are those of the window tables, the German file restates every tagged control's
+// design text exactly, every language has a text for each tagged control and a caption for each
+// column, and no entry names a control the window lacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +13,8 @@
 
 #include "app/win32/FormORV.h"
 #include "app/win32/FormOptions.h"
+#include "app/win32/FormUndeleteDrive.h"
+#include "app/win32/Unit1.h"
 #include "core/Text.h"
 #include "lang/nLang3.h"
 #include "platform/Files.h"
@@ -96,15 +100,66 @@ std::vector<std::u16string> EntryNames(std::u16string_view section) {
 struct Window {
     const char* what;
     std::function<std::unique_ptr<TComponent>()> make;
+    // How many components carry a translation tag, the window itself included when it has one.
+    size_t tagged;
+    // Tagged controls the files give no entry: separators and the caption-less back button.
+    std::vector<std::u16string_view> taggedWithoutEntry;
     // Controls the window has but leaves untagged, whose entries are kept for when they are.
     std::vector<std::u16string_view> untaggedWithEntry;
 };
 
 std::vector<Window> Windows() {
     return {
-        {"options dialog", [] { return std::make_unique<app::TForm_Options>(); }, {}},
-        {"analysis page", [] { return std::make_unique<app::TForm_ORV>(nullptr, nullptr); }, {}},
+        {"options dialog", [] { return std::make_unique<app::TForm_Options>(); }, 40, {}, {}},
+        // The page's sixteen and the treemap check box.
+        {"analysis page",
+         [] { return std::make_unique<app::TForm_ORV>(nullptr, nullptr); },
+         17,
+         {u"N1", u"PellButton_MainMenu"},
+         {}},
+        // The window's caption and its two buttons.
+        {"drive dialog", [] { return app::MakeDriveDialogDesign(); }, 3, {}, {}},
+        {"main window", [] { return std::make_unique<app::TForm_KT7>(nullptr); }, 6, {u"N1"}, {}},
     };
+}
+
+// Every component with a translation tag, by name.
+std::vector<std::u16string> TaggedNames(TComponent& window) {
+    std::vector<std::u16string> out;
+    Walk(window, [&](TComponent& c) {
+        if (c.Tag() != 0) out.push_back(UpperAscii(c.Name()));
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The tagged components are exactly those the file names, the ones without an entry and
+// none of those left untagged: a control that lost its tag, or gained one, shows here.
+TEST(WindowSections, TaggedControlsAreThoseOfTheWindowTables) {
+    for (const auto& w : Windows()) {
+        SCOPED_TRACE(w.what);
+        auto window = w.make();
+        std::vector<std::u16string> expected;
+        for (const auto& name : EntryNames(window->Name())) {
+            bool untagged = false;
+            for (auto u : w.untaggedWithEntry) untagged = untagged || u == name;
+            if (!untagged) expected.push_back(UpperAscii(name));
+        }
+        for (auto name : w.taggedWithoutEntry) expected.push_back(UpperAscii(name));
+        std::sort(expected.begin(), expected.end());
+        const auto tagged = TaggedNames(*window);
+        EXPECT_EQ(tagged.size(), w.tagged);
+        std::vector<std::string> missing, extra;
+        for (const auto& n : expected)
+            if (!std::binary_search(tagged.begin(), tagged.end(), n))
+                missing.push_back(Utf16ToUtf8(n));
+        for (const auto& n : tagged)
+            if (!std::binary_search(expected.begin(), expected.end(), n))
+                extra.push_back(Utf16ToUtf8(n));
+        EXPECT_TRUE(missing.empty()) << "untagged: " << ::testing::PrintToString(missing);
+        EXPECT_TRUE(extra.empty())
+            << "tagged without a reason: " << ::testing::PrintToString(extra);
+    }
 }
 
 TEST(WindowSections, GermanEntriesAreTheDesignTextsOfEveryTaggedControl) {
@@ -114,7 +169,8 @@ TEST(WindowSections, GermanEntriesAreTheDesignTextsOfEveryTaggedControl) {
         const auto design = TextsOf(*window);
         auto lang = Load(u"de-de");
         lang->Set_Components(window->Name(), window.get(), false);
-        EXPECT_EQ(lang->MissingItemsInTranslation, 0u) << "a tagged control without an entry";
+        EXPECT_EQ(lang->MissingItemsInTranslation, w.taggedWithoutEntry.size())
+            << "a tagged control without an entry";
         EXPECT_EQ(lang->MissingObjects, 0u) << "an entry with no place in its control";
         const auto translated = TextsOf(*window);
         for (const auto& [slot, text] : design) {
@@ -131,7 +187,7 @@ TEST(WindowSections, EveryLanguageTranslatesEveryTaggedControlAndColumn) {
             auto window = w.make();
             auto lang = Load(language);
             lang->Set_Components(window->Name(), window.get(), false);
-            EXPECT_EQ(lang->MissingItemsInTranslation, 0u);
+            EXPECT_EQ(lang->MissingItemsInTranslation, w.taggedWithoutEntry.size());
             EXPECT_EQ(lang->MissingObjects, 0u);
             // One caption per column: fewer repeat the last one, more are dropped.
             Walk(*window, [&](TComponent& c) {

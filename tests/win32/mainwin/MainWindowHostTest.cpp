@@ -5,12 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "MainWindowFixture.h"
 #include "app/win32/StartPage.h"
+#include "core/Text.h"
 #include "lang/LanguageChoice.h"
 #include "lang/MessageCatalogue.h"
+#include "toolkit/win32/GraphicHostWindow.h"
 #include "toolkit/win32/PictureFile.h"
 
 namespace orv::app::test {
@@ -270,6 +274,181 @@ TEST_F(MainWindow, KeptPageSurvivesASwitchAndIsReused) {
     EXPECT_EQ(form->CurrentModuleForm, page);
     EXPECT_EQ(lines.Count(u"Created: "), 0);
     form->KeepFormsLoaded.Entries().clear();
+}
+
+// Stands in for the window procedure's system commands: the move and size loops would wait for
+// a real mouse, so the commands are only recorded.
+class SysCommands {
+  public:
+    explicit SysCommands(HWND window) : window_(window) {
+        current_ = this;
+        old_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    ~SysCommands() {
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
+        current_ = nullptr;
+    }
+    SysCommands(const SysCommands&) = delete;
+    SysCommands& operator=(const SysCommands&) = delete;
+    std::vector<WPARAM> sent;
+
+  private:
+    static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_SYSCOMMAND && ((wp & 0xFFF0) == SC_MOVE || (wp & 0xFFF0) == SC_SIZE)) {
+            current_->sent.push_back(wp);
+            return 0;
+        }
+        return CallWindowProcW(current_->old_, w, m, wp, lp);
+    }
+    static inline SysCommands* current_ = nullptr;
+    HWND window_;
+    WNDPROC old_ = nullptr;
+};
+
+// A press and release of a mouse button at a client point of a window.
+void Press(HWND window, UINT down, int x, int y) {
+    SendMessageW(window, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, MAKELPARAM(x, y));
+    SendMessageW(window, down + 1, 0, MAKELPARAM(x, y));
+}
+
+// A point of the host where `control` is the topmost graphic control; false when it is
+// covered everywhere.
+bool VisiblePointOf(toolkit::TGraphicHost& host, toolkit::TControl* control, POINT& at) {
+    for (int y = control->Top(); y < control->Top() + control->Height(); ++y) {
+        for (int x = control->Left(); x < control->Left() + control->Width(); ++x) {
+            if (host.ControlAt(x, y) == control) {
+                at = {x, y};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A page that stays idle: no analysis starts by itself.
+class IdlePage {
+  public:
+    IdlePage() { CommandLineArgs = {u"-IDLE"}; }
+    ~IdlePage() { CommandLineArgs.clear(); }
+};
+
+TEST_F(MainWindow, PressingTheHeaderBandOrLogoWithAnyButtonMovesTheWindow) {
+    SysCommands commands(form->Handle());
+    int pressed = 0;
+    for (toolkit::TControl* c :
+         std::initializer_list<toolkit::TControl*>{form->Shape_Header, form->Shape_AntiFlicker1,
+                                                   form->Shape_AntiFlicker2, form->Image_Logo}) {
+        SCOPED_TRACE(Utf16ToUtf8(c->Name()));
+        POINT at{};
+        if (!VisiblePointOf(*form, c, at)) continue;  // covered by the logo
+        for (const UINT down : {WM_LBUTTONDOWN, WM_RBUTTONDOWN}) {
+            commands.sent.clear();
+            Press(form->Handle(), down, at.x, at.y);
+            EXPECT_EQ(commands.sent, std::vector<WPARAM>{0xF012});
+            EXPECT_EQ(GetCapture(), nullptr);
+            ++pressed;
+        }
+    }
+    EXPECT_GE(pressed, 4) << "the band and the logo can be pressed";
+
+    // A header button is no part of the band.
+    POINT at{};
+    ASSERT_TRUE(VisiblePointOf(*form, form->MirelMouseImage3State_Minimize, at));
+    commands.sent.clear();
+    SendMessageW(form->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageW(form->Handle(), WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_TRUE(commands.sent.empty());
+}
+
+TEST_F(MainWindow, SizeGripsSizeFromTheCornerWithTheLeftButtonUnlessMaximised) {
+    IdlePage idle;
+    form->ShowMainmenu_Real();
+    toolkit::TImage* pageGrip = FindPageSizeGrip(form->CurrentModuleForm);
+    ASSERT_NE(pageGrip, nullptr);
+    auto* pagePanel = dynamic_cast<toolkit::win32::TGraphicHostWindow*>(pageGrip->Parent());
+    ASSERT_NE(pagePanel, nullptr);
+    SysCommands commands(form->Handle());
+    const struct {
+        const char* what;
+        HWND window;
+        toolkit::TGraphicHost* host;
+        toolkit::TControl* grip;
+    } grips[] = {
+        {"main window's grip", form->Handle(), form.get(), form->Image_SizeGrip},
+        {"page's copy", pagePanel->Handle(), pagePanel, pageGrip},
+    };
+    for (const auto& g : grips) {
+        SCOPED_TRACE(g.what);
+        POINT at{};
+        ASSERT_TRUE(VisiblePointOf(*g.host, g.grip, at));
+        const struct {
+            UINT down;
+            std::vector<WPARAM> sent;
+        } presses[] = {{WM_LBUTTONDOWN, {0xF008}}, {WM_RBUTTONDOWN, {}}};
+        for (const auto& p : presses) {
+            commands.sent.clear();
+            Press(g.window, p.down, at.x, at.y);
+            EXPECT_EQ(commands.sent, p.sent);
+        }
+    }
+
+    // Maximised the grips are hidden; pressed anyway, they do nothing.
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    Pump(50);
+    ASSERT_TRUE(IsZoomed(form->Handle()));
+    commands.sent.clear();
+    toolkit::TMouseEvent& press = form->Image_SizeGrip->OnMouseDown;
+    ASSERT_TRUE(press);
+    press(form->Image_SizeGrip, toolkit::TMouseButton::Left, 1, 1);
+    ASSERT_TRUE(pageGrip->OnMouseDown);
+    pageGrip->OnMouseDown(pageGrip, toolkit::TMouseButton::Left, 1, 1);
+    EXPECT_TRUE(commands.sent.empty());
+    ShowWindow(form->Handle(), SW_RESTORE);
+    Pump(50);
+}
+
+TEST_F(MainWindow, HelpItemAndF1OpenTheHelpWithMainUnlessAPageGaveAKeyword) {
+    IdlePage idle;
+    std::vector<std::string> opened;
+    form->Services.OpenOnlineHelp = [&opened](std::string_view k) { opened.emplace_back(k); };
+    const auto f1 = [this] {
+        // F1 from the keyboard, as the system delivers it to the active window.
+        SetForegroundWindow(form->Handle());
+        SetFocus(form->Handle());
+        Pump(20);
+        INPUT keys[2] = {};
+        for (INPUT& k : keys) {
+            k.type = INPUT_KEYBOARD;
+            k.ki.wVk = VK_F1;
+        }
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof(INPUT));
+        Pump(150);
+    };
+    const auto item = [this] { form->MenuItem_help_Help->OnClick(form->MenuItem_help_Help); };
+
+    const struct {
+        const char* what;
+        bool page;
+        std::u16string keyword;
+        const char* expected;
+    } cases[] = {
+        {"no page, no keyword", false, u"", "main"},
+        {"no page, a keyword left over", false, u"orv", "main"},
+        {"a page without a keyword", true, u"", "main"},
+        {"a page with its keyword", true, u"orv_results", "orv_results"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.page && form->CurrentModuleForm == nullptr) form->ShowMainmenu_Real();
+        ASSERT_EQ(form->CurrentModuleForm != nullptr, c.page);
+        form->LastHelpKeyword = c.keyword;
+        opened.clear();
+        item();
+        f1();
+        EXPECT_EQ(opened, (std::vector<std::string>{c.expected, c.expected}));
+    }
 }
 
 // A skin folder without pictures: every control stays empty, the header black, nothing breaks.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,11 +44,27 @@ std::wstring W(std::u16string_view s) {
     return std::wstring(s.begin(), s.end());
 }
 
-// The real system, but only the drives the test allows exist.
+// The real system, but only the drives the test allows exist, and a drive may be given a
+// type or have no medium.
 class FixtureSystem final : public platform::SystemForwarder {
   public:
     explicit FixtureSystem(platform::System& target) : SystemForwarder(target) {}
     uint32_t LogicalDrives() override { return mask; }
+    uint32_t DriveType(std::u16string_view root) override {
+        const auto it = types.find(root.empty() ? u'?' : root[0]);
+        return it != types.end() ? it->second : SystemForwarder::DriveType(root);
+    }
+    bool DriveTotalSize(std::u16string_view root, uint64_t& totalBytes) override {
+        const char16_t letter = root.empty() ? u'?' : root[0];
+        if (noMedium.contains(letter)) return false;
+        if (types.contains(letter)) {
+            totalBytes = 1 << 30;
+            return true;
+        }
+        return SystemForwarder::DriveTotalSize(root, totalBytes);
+    }
+    std::map<char16_t, uint32_t> types;
+    std::set<char16_t> noMedium;
     void DebugOutput(std::u16string_view line) override {
         lines.emplace_back(line);
         SystemForwarder::DebugOutput(line);
@@ -196,6 +214,8 @@ class AnalysisPageTest : public ::testing::Test {
         Pump(50);
     }
     void TearDown() override {
+        // A test that expects warnings takes them; any other is a fault.
+        for (const auto& w : warnings) ADD_FAILURE() << "unexpected warning: " << Utf16ToUtf8(w);
         fixture.onPump = nullptr;
         fixture.clock = 0;
         SetDriveDialogShownHook([](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); });
@@ -673,6 +693,7 @@ TEST_F(AnalysisPageTest, LockedFileStaysListedAndTheWarningNamesIt) {
     EXPECT_NE(warnings[0].find(u"R:\\Eins\\gesperrt.bin"), std::u16string::npos);
     EXPECT_EQ(warnings[0].find(u"lied.mp3"), std::u16string::npos);
     ShowWarningForShot(warnings[0]);
+    warnings.clear();
 }
 
 TEST_F(AnalysisPageTest, TheShellIsAskedWithThePageAsOwnerAndItsQuestionOn) {
@@ -1066,6 +1087,54 @@ TEST_F(AnalysisPageTest, AnIncompleteAnalysisWarnsAndSaysSoUntilACompleteOne) {
     EXPECT_TRUE(statusIs(doneText)) << Utf16ToUtf8(Status(page));
     EXPECT_EQ(page->Orvella->TotalFiles, 8u);
     EXPECT_EQ(page->Orvella->TotalSize, 10070);
+    warnings.clear();
+}
+
+// The first show lists only drives that can be analysed: A:, network, optical and RAM drives
+// and a drive without a medium are left out, whatever else they are.
+TEST_F(AnalysisPageTest, FirstShowListsOnlyDrivesThatCanBeAnalysed) {
+    constexpr auto bit = [](char16_t l) { return 1u << (l - u'A'); };
+    fixture.types = {{u'A', platform::kDriveRemovable}, {u'M', platform::kDriveRamDisk},
+                     {u'N', platform::kDriveRemote},    {u'O', platform::kDriveCdRom},
+                     {u'W', platform::kDriveFixed},     {u'X', platform::kDriveRemovable}};
+    fixture.noMedium = {u'X'};
+    int dialogs = 0;
+    SetDriveDialogShownHook([&dialogs](HWND d) {
+        ++dialogs;
+        PostMessageW(d, WM_CLOSE, 0, 0);
+    });
+    TForm_ORV* page =
+        ShowPage(bit(u'A') | bit(u'M') | bit(u'N') | bit(u'O') | kDriveR | bit(u'W') | bit(u'X'),
+                 {u"-IDLE"});
+    ASSERT_NE(page, nullptr);
+    std::u16string listed;
+    for (int i = 0; i < page->DriveComboBoxEx1->Count(); ++i)
+        listed += page->DriveComboBoxEx1->Entry(i).Letter;
+    EXPECT_EQ(Utf16ToUtf8(listed), "RW");
+    EXPECT_EQ(page->DriveComboBoxEx1->Drive(), u'R');
+    for (const char16_t l : std::u16string_view(u"AMNOX")) {
+        const std::u16string line = u"KT16: drive not listed: " + std::u16string(1, l) + u":\\";
+        EXPECT_NE(std::find(fixture.lines.begin(), fixture.lines.end(), line), fixture.lines.end())
+            << Utf16ToUtf8(line);
+    }
+    EXPECT_EQ(dialogs, 0);
+}
+
+// A drive that loses its medium after the first show is refused with a warning when chosen,
+// and the previous state stays: nothing is scanned.
+TEST_F(AnalysisPageTest, AChosenDriveWithoutAMediumIsWarnedAboutAndNotScanned) {
+    TForm_ORV* page = ShowPage(kDriveR, {u"-IDLE"});
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->DriveComboBoxEx1->Count(), 1);
+    Pump(300);  // the start-up timer has run and started nothing
+    fixture.noMedium = {u'R'};
+    page->PellButton_Analyse->Click();
+    Pump(100);
+    EXPECT_EQ(warnings, std::vector<std::u16string>{lang::Msg(u"MESSAGE_ORV_NO_MEDIA_IN_DRIVE")});
+    EXPECT_EQ(page->FullTree().GetFirst(), kNoNode);
+    EXPECT_TRUE(page->PellButton_Analyse->Enabled());
+    EXPECT_TRUE(Shown(page->Panel_NothingDoneYet->Handle()));
+    warnings.clear();
 }
 
 // ---- The keys of the result list ----
