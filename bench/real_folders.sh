@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Our scan (libundelete.so + the engine) against du, gdu and ncdu over the same folder tree,
-# warm cache: one warm-up run each, then RUNS rounds in which every tool runs once (so a busy
-# machine slows all of them alike); whole processes are timed and the medians compared.
+# Our scan (libundelete.so + the engine) against du, gdu and ncdu over the same folder tree:
+# one warm-up run each, then RUNS rounds in which every tool runs once (so a busy machine slows
+# all of them alike); whole processes are timed and the medians compared.
+# MODE=cold drops the page cache (and with it the kernel's folder caches) before every run of
+# every tool, where the machine allows it; MODE=warm (the default) leaves it.
 #
-# bench/real_folders.sh [folder] [build dir]      defaults: /usr build/native; RUNS=5
+# bench/real_folders.sh [folder] [build dir]      defaults: /usr build/native; RUNS=5 MODE=warm
 set -u
 folder=${1:-/usr}
 build=${2:-build/native}
 runs=${RUNS:-5}
+mode=${MODE:-warm}
 ours="$build/bin/real_folders_bench"
 if [ ! -x "$ours" ]; then
   echo "missing $ours: cmake --build $build --target real_folders_bench" >&2
@@ -24,6 +27,15 @@ run_tool() {
   esac >/dev/null 2>&1
 }
 
+drop_caches() {
+  [ "$mode" = cold ] || return 0
+  sync
+  echo 3 2>/dev/null >/proc/sys/vm/drop_caches
+}
+if [ "$mode" = cold ] && ! (echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
+  echo "note: cannot drop the page cache here; the cold runs are warm"
+fi
+
 declare -a times
 for tool in 0 1 2 3; do
   run_tool $tool  # warm-up
@@ -31,6 +43,7 @@ for tool in 0 1 2 3; do
 done
 for ((round = 0; round < runs; round++)); do
   for tool in 0 1 2 3; do
+    drop_caches
     t0=$(date +%s%N)
     run_tool $tool
     t1=$(date +%s%N)
@@ -44,7 +57,7 @@ median() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-echo "folder $folder, median of $runs rounds after one warm-up"
+echo "folder $folder, $mode cache, median of $runs rounds after one warm-up"
 "$ours" "$folder" 1 | tail -1
 m_ours=$(median "${times[0]}")
 printf '%-28s %8s s\n' "${names[0]}" "$m_ours"

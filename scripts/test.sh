@@ -23,10 +23,11 @@ configure() {  # dir [cmake args...]
 mkdir -p build
 configure build/native
 configure build/native-asan -DORVELLA_SANITIZE=ON
+configure build/native-tsan -DORVELLA_TSAN=ON
 configure build/native-i386 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-linux-i386.cmake"
 configure build/win-x86_64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake"
 configure build/win-i686 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake"
-builds=(build/native build/native-asan build/native-i386 build/win-x86_64 build/win-i686)
+builds=(build/native build/native-asan build/native-tsan build/native-i386 build/win-x86_64 build/win-i686)
 if compgen -G 'fuzz/*.cpp' >/dev/null; then
   CC=clang CXX=clang++ configure build/fuzz -DORVELLA_FUZZ=ON
   builds+=(build/fuzz)
@@ -78,6 +79,8 @@ run_ctest() {  # dir [ctest args...]
 export ORVELLA_REQUIRE_WINDOWS_BUILDS=1
 run_ctest build/native -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 run_ctest build/native-asan -j"$(nproc)"
+# The snapshot library's threads, once under ThreadSanitizer.
+TSAN_OPTIONS=halt_on_error=1 run_ctest build/native-tsan -j"$(nproc)"
 run_ctest build/native-i386 -j"$(nproc)"
 run_ctest build/win-x86_64 -j2
 

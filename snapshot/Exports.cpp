@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Backend.h"
+#include "ParallelWalker.h"
 #include "Walker.h"
 #include "analysis/UndelDLL.h"
 #include "ntfs/MftReader.h"
@@ -114,19 +115,19 @@ BOOL32 UNDEL_STDCALL UpdateSnapshot(HSNAPSHOT snapshot, uint32_t /*flags*/, TFIL
             // The table could not be read: the folder walk does the work.
         }
     }
-    std::unique_ptr<snap::FolderSource> source;
+    std::unique_ptr<snap::FolderLister> lister;
     try {
-        source = snap::MakeFolderSource(s->root);
+        lister = snap::MakeFolderLister(s->root);
     } catch (...) {
         gLastError = kErrorNotEnoughMemory;
         return 0;
     }
-    if (!source) {
+    if (!lister) {
         gLastError = kErrorNotEnoughMemory;
         return 0;
     }
     snap::Pacer pacer(callback, userdata);
-    snap::Walker walker(s->arena, *source, pacer);
+    snap::ParallelWalker walker(s->arena, *lister, pacer, snap::ParallelWalker::DefaultThreads());
     *root = walker.Run(s->root);
     if (pacer.Stopped()) return 0;
     if (!*root || pacer.Abandoned()) {

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "Backend.h"
 #include "NameCodec.h"
+#include "ParallelWalker.h"
 
 namespace snap {
 
@@ -32,7 +34,8 @@ constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // way back instead of running out of descriptors.
 constexpr size_t kMaxOpenLevels = 64;
 constexpr size_t kListBuffer = 64 * 1024;
-constexpr uint32_t kStatMask = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+constexpr uint32_t kStatMask =
+    STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_INO;
 
 std::string RootBytes(std::u16string_view rootPath) {
     std::u16string slashed(rootPath);
@@ -60,6 +63,43 @@ void FillTimes(const struct statx& sx, Entry& e) {
     e.created = ToFileTime(sx.stx_btime, (sx.stx_mask & STATX_BTIME) != 0);
     e.accessed = ToFileTime(sx.stx_atime, (sx.stx_mask & STATX_ATIME) != 0);
     e.written = ToFileTime(sx.stx_mtime, (sx.stx_mask & STATX_MTIME) != 0);
+}
+
+// Describes the entry nm of dirFd into e (its name kept in nameBuf); false when it vanished in
+// between. Folders on another device than the root's are listed but not entered.
+bool DescribeEntry(int dirFd, const char* nm, unsigned char dtype, uint32_t devMajor,
+                   uint32_t devMinor, std::u16string& nameBuf, Entry& e) {
+    struct statx sx {};
+    const int rc = ::statx(dirFd, nm, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                           kStatMask, &sx);
+    nameBuf.clear();
+    NameToUtf16(nm, nameBuf);
+    e = Entry{};
+    e.name = nameBuf;
+    if (rc != 0) {
+        if (errno == ENOENT) return false;
+        // Known only by its listed type: no size, no times.
+        e.isDir = dtype == DT_DIR;
+        e.attr = e.isDir ? (kAttrDirectory | kAttrReparsePoint) : kAttrNormal;
+        return true;
+    }
+    FillTimes(sx, e);
+    if (S_ISDIR(sx.stx_mode)) {
+        e.isDir = true;
+        e.attr = kAttrDirectory;
+        e.id = sx.stx_ino;
+        if (sx.stx_dev_major != devMajor || sx.stx_dev_minor != devMinor) {
+            e.attr |= kAttrReparsePoint;  // a mount point: another file system
+        } else {
+            e.enter = true;
+        }
+    } else if (S_ISLNK(sx.stx_mode)) {
+        e.attr = kAttrReparsePoint;
+    } else {
+        e.attr = kAttrNormal;
+        if (S_ISREG(sx.stx_mode)) e.size = sx.stx_size;
+    }
+    return true;
 }
 
 class PosixSource final : public FolderSource {
@@ -163,36 +203,7 @@ class PosixSource final : public FolderSource {
 
     // Fills entry_ for the entry nm of dirFd; false when it vanished in between.
     bool Describe(int dirFd, const char* nm, unsigned char dtype) {
-        struct statx sx {};
-        const int rc = ::statx(
-            dirFd, nm, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatMask, &sx);
-        name_.clear();
-        NameToUtf16(nm, name_);
-        entry_ = Entry{};
-        entry_.name = name_;
-        if (rc != 0) {
-            if (errno == ENOENT) return false;
-            // Known only by its listed type: no size, no times.
-            entry_.isDir = dtype == DT_DIR;
-            entry_.attr = entry_.isDir ? (kAttrDirectory | kAttrReparsePoint) : kAttrNormal;
-            return true;
-        }
-        FillTimes(sx, entry_);
-        if (S_ISDIR(sx.stx_mode)) {
-            entry_.isDir = true;
-            entry_.attr = kAttrDirectory;
-            if (sx.stx_dev_major != devMajor_ || sx.stx_dev_minor != devMinor_) {
-                entry_.attr |= kAttrReparsePoint;  // a mount point: another file system
-            } else {
-                entry_.enter = true;
-            }
-        } else if (S_ISLNK(sx.stx_mode)) {
-            entry_.attr = kAttrReparsePoint;
-        } else {
-            entry_.attr = kAttrNormal;
-            if (S_ISREG(sx.stx_mode)) entry_.size = sx.stx_size;
-        }
-        return true;
+        return DescribeEntry(dirFd, nm, dtype, devMajor_, devMinor_, name_, entry_);
     }
 
     void CloseOldest() {
@@ -248,6 +259,132 @@ class PosixSource final : public FolderSource {
     Entry entry_;
 };
 
+// The parallel walk's back-end: every cursor keeps descriptors of the folders on the way to
+// the one it listed last, so the next folder (mostly a sibling or a child of that one) opens
+// with one openat relative to its parent. Everything else is as in PosixSource.
+class PosixCursor final : public FolderCursor {
+  public:
+    PosixCursor(int rootFd, uint32_t devMajor, uint32_t devMinor)
+        : rootFd_(rootFd), devMajor_(devMajor), devMinor_(devMinor) {}
+    ~PosixCursor() override { CloseFrom(0); }
+
+    bool List(const std::vector<std::u16string_view>& path,
+              const std::vector<uint64_t>& ancestorIds, EntrySink& sink) override {
+        const int fd = Open(path);
+        if (fd < 0) return false;
+        struct statx sx {};
+        // A folder swapped for a mount or an ancestor since it was listed is not entered.
+        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &sx) != 0 || sx.stx_dev_major != devMajor_ ||
+            sx.stx_dev_minor != devMinor_ ||
+            std::find(ancestorIds.begin(), ancestorIds.end(), sx.stx_ino) != ancestorIds.end()) {
+            ::close(fd);
+            return false;
+        }
+        if (buffer_.empty()) buffer_.resize(kListBuffer);
+        bool more = true;
+        while (more) {
+            const ssize_t n = ::getdents64(fd, buffer_.data(), buffer_.size());
+            if (n <= 0) break;  // end, or a folder that fails part-way keeps what was read
+            for (ssize_t off = 0; off < n && more;) {
+                const auto* d = reinterpret_cast<const struct dirent64*>(buffer_.data() + off);
+                off += d->d_reclen;
+                const char* nm = d->d_name;
+                if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
+                if (!DescribeEntry(fd, nm, d->d_type, devMajor_, devMinor_, name_, entry_))
+                    continue;
+                more = sink.Add(entry_);
+            }
+        }
+        ::close(fd);
+        return true;
+    }
+
+  private:
+    struct Level {
+        const char16_t* key;  // the name as the walk holds it: one folder, one address
+        int fd;
+    };
+
+    // A descriptor of the folder at path, opened for listing from its start.
+    int Open(const std::vector<std::u16string_view>& path) {
+        if (path.empty()) return ::openat(rootFd_, ".", kDirFlags);
+        // The levels this folder shares with the one before stay open.
+        size_t same = 0;
+        while (same < levels_.size() && same + 1 < path.size() &&
+               levels_[same].key == path[same].data())
+            ++same;
+        CloseFrom(same);
+        int cur = same == 0 ? rootFd_ : levels_[same - 1].fd;
+        for (size_t k = same; k < path.size(); ++k) {
+            bytes_.clear();
+            NameFromUtf16(path[k], bytes_);
+            const int next = ::openat(cur, bytes_.c_str(), kDirFlags);
+            if (cur != rootFd_ && k > levels_.size()) ::close(cur);  // a transient level
+            if (next < 0) return -1;
+            if (k + 1 < path.size()) {
+                if (levels_.size() == k && levels_.size() < kMaxOpenLevels) {
+                    levels_.push_back(Level{path[k].data(), next});
+                }
+            }
+            cur = next;
+        }
+        return cur;
+    }
+
+    void CloseFrom(size_t level) {
+        for (size_t k = level; k < levels_.size(); ++k) ::close(levels_[k].fd);
+        levels_.resize(std::min(level, levels_.size()));
+    }
+
+    int rootFd_;
+    uint32_t devMajor_;
+    uint32_t devMinor_;
+    std::vector<Level> levels_;  // descriptors of path[0], path[1], ... of the last folder
+    std::vector<char> buffer_;
+    std::string bytes_;
+    std::u16string name_;
+    Entry entry_;
+};
+
+class PosixLister final : public FolderLister {
+  public:
+    explicit PosixLister(std::string root) : root_(std::move(root)) {}
+    ~PosixLister() override {
+        if (rootFd_ >= 0) ::close(rootFd_);
+    }
+
+    bool OpenRoot(Entry& info) override {
+        if (root_.empty() || rootFd_ >= 0) return false;
+        const int fd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct statx sx {};
+        if (::statx(fd, "", AT_EMPTY_PATH, kStatMask, &sx) != 0) {
+            ::close(fd);
+            return false;
+        }
+        rootFd_ = fd;
+        devMajor_ = sx.stx_dev_major;
+        devMinor_ = sx.stx_dev_minor;
+        info.isDir = true;
+        info.attr = kAttrDirectory;
+        info.id = sx.stx_ino;
+        FillTimes(sx, info);
+        return true;
+    }
+
+    std::unique_ptr<FolderCursor> NewCursor() override {
+        if (rootFd_ < 0) return nullptr;
+        return std::unique_ptr<FolderCursor>(new (std::nothrow)
+                                                 PosixCursor(rootFd_, devMajor_, devMinor_));
+    }
+
+  private:
+    std::string root_;
+    int rootFd_ = -1;
+    uint32_t devMajor_ = 0;
+    uint32_t devMinor_ = 0;
+};
+
 }  // namespace
 
 bool IsWalkableFolder(std::u16string_view rootPath) {
@@ -259,6 +396,10 @@ bool IsWalkableFolder(std::u16string_view rootPath) {
 
 std::unique_ptr<FolderSource> MakeFolderSource(std::u16string_view rootPath) {
     return std::unique_ptr<FolderSource>(new (std::nothrow) PosixSource(RootBytes(rootPath)));
+}
+
+std::unique_ptr<FolderLister> MakeFolderLister(std::u16string_view rootPath) {
+    return std::unique_ptr<FolderLister>(new (std::nothrow) PosixLister(RootBytes(rootPath)));
 }
 
 }  // namespace snap

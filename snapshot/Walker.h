@@ -33,6 +33,7 @@ struct Entry {
     bool enter = false;  // a folder to walk into: not a link, junction or other file system
     uint32_t attr = 0;
     uint64_t size = 0;  // logical size of the unnamed data stream
+    uint64_t id = 0;    // a folder's identity on its file system where there is one (inode)
     undel::FILETIME64 created{};
     undel::FILETIME64 accessed{};
     undel::FILETIME64 written{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "ParallelWalker.h"
 
 namespace snap {
 
@@ -55,6 +56,28 @@ std::wstring LongForm(std::u16string_view rootPath) {
     }
     if (result.back() != L'\\') result.push_back(L'\\');
     return result;
+}
+
+// Hands one found entry to the sink, skipping "." and ".."; false when the sink says stop.
+bool ListOne(const WIN32_FIND_DATAW& data, EntrySink& sink) {
+    const wchar_t* nm = data.cFileName;
+    if (nm[0] == L'.' && (nm[1] == 0 || (nm[1] == L'.' && nm[2] == 0))) return true;
+    Entry e;
+    e.name = std::u16string_view(reinterpret_cast<const char16_t*>(nm));
+    e.attr = data.dwFileAttributes;
+    e.isDir = (e.attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // With the reparse attribute, dwReserved0 holds the reparse tag.
+    const bool link =
+        (e.attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !HoldsOwnContent(data.dwReserved0);
+    e.enter = e.isDir && !link;
+    // A file link's size is its target's (under Wine): counting it would count twice.
+    if (!e.isDir && !link) {
+        e.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    e.created = Convert(data.ftCreationTime);
+    e.accessed = Convert(data.ftLastAccessTime);
+    e.written = Convert(data.ftLastWriteTime);
+    return sink.Add(e);
 }
 
 class Win32Source final : public FolderSource {
@@ -111,24 +134,7 @@ class Win32Source final : public FolderSource {
     void List(EntrySink& sink) override {
         if (!haveData_) return;
         do {
-            const wchar_t* nm = data_.cFileName;
-            if (nm[0] == L'.' && (nm[1] == 0 || (nm[1] == L'.' && nm[2] == 0))) continue;
-            Entry e;
-            e.name = std::u16string_view(reinterpret_cast<const char16_t*>(nm));
-            e.attr = data_.dwFileAttributes;
-            e.isDir = (e.attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            // With the reparse attribute, dwReserved0 holds the reparse tag.
-            const bool link =
-                (e.attr & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !HoldsOwnContent(data_.dwReserved0);
-            e.enter = e.isDir && !link;
-            // A file link's size is its target's (under Wine): counting it would count twice.
-            if (!e.isDir && !link) {
-                e.size = (static_cast<uint64_t>(data_.nFileSizeHigh) << 32) | data_.nFileSizeLow;
-            }
-            e.created = Convert(data_.ftCreationTime);
-            e.accessed = Convert(data_.ftLastAccessTime);
-            e.written = Convert(data_.ftLastWriteTime);
-            if (!sink.Add(e)) break;
+            if (!ListOne(data_, sink)) break;
         } while (find_ != INVALID_HANDLE_VALUE && FindNextFileW(find_, &data_));
         haveData_ = false;
         CloseFind();
@@ -167,6 +173,73 @@ class Win32Source final : public FolderSource {
     DWORD oldErrorMode_ = 0;
 };
 
+// The parallel walk's back-end: each cursor searches a folder by its whole "\\?\" path, so
+// cursors need nothing from one another. Entries are described as Win32Source describes them.
+class Win32Cursor final : public FolderCursor {
+  public:
+    explicit Win32Cursor(const std::wstring& root) : root_(root) {}
+
+    bool List(const std::vector<std::u16string_view>& path, const std::vector<uint64_t>&,
+              EntrySink& sink) override {
+        // Set on the thread that lists (cursors are made and dropped on the caller's thread),
+        // and put back so the thread leaves as it came.
+        DWORD oldErrorMode = 0;
+        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode);
+        const bool listed = ListPath(path, sink);
+        SetThreadErrorMode(oldErrorMode, nullptr);
+        return listed;
+    }
+
+  private:
+    bool ListPath(const std::vector<std::u16string_view>& path, EntrySink& sink) {
+        path_ = root_;
+        for (std::u16string_view name : path) {
+            if (name.empty()) return false;
+            // Room for the name, its backslash, the "*" of the search and the terminator.
+            if (path_.size() + name.size() + 3 > kMaxWidePath) return false;
+            path_.append(Wide(name.data()), name.size());
+            path_.push_back(L'\\');
+        }
+        path_.push_back(L'*');
+        WIN32_FIND_DATAW data{};
+        HANDLE find = FindFirstFileExW(path_.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+        do {
+            if (!ListOne(data, sink)) break;
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        return true;
+    }
+
+    const std::wstring& root_;
+    std::wstring path_;
+};
+
+class Win32Lister final : public FolderLister {
+  public:
+    explicit Win32Lister(std::wstring root) : root_(std::move(root)) {}
+
+    bool OpenRoot(Entry& info) override {
+        if (root_.empty() || opened_) return false;
+        // The root is read as the single-threaded walk reads it, which also tells whether it
+        // opens at all.
+        Win32Source probe(root_);
+        if (!probe.OpenRoot(info)) return false;
+        opened_ = true;
+        return true;
+    }
+
+    std::unique_ptr<FolderCursor> NewCursor() override {
+        if (!opened_) return nullptr;
+        return std::unique_ptr<FolderCursor>(new (std::nothrow) Win32Cursor(root_));
+    }
+
+  private:
+    std::wstring root_;
+    bool opened_ = false;
+};
+
 }  // namespace
 
 bool IsWalkableFolder(std::u16string_view rootPath) {
@@ -178,6 +251,10 @@ bool IsWalkableFolder(std::u16string_view rootPath) {
 
 std::unique_ptr<FolderSource> MakeFolderSource(std::u16string_view rootPath) {
     return std::unique_ptr<FolderSource>(new (std::nothrow) Win32Source(LongForm(rootPath)));
+}
+
+std::unique_ptr<FolderLister> MakeFolderLister(std::u16string_view rootPath) {
+    return std::unique_ptr<FolderLister>(new (std::nothrow) Win32Lister(LongForm(rootPath)));
 }
 
 }  // namespace snap

@@ -86,12 +86,13 @@ Figure Measure(ResultTree& tree, int runs, Sort sort) {
     return {MedianMs(wall), MedianMs(cpu)};
 }
 
-void Run(const char* title, size_t rows, int runs, bool oneFolder) {
+void Run(const char* title, size_t rows, int runs, bool oneFolder, int onlyColumn) {
     ResultTree tree;
     Fill(tree, rows, 12345, oneFolder);
     std::printf("%s: %zu rows, median of %d runs\n", title, rows, runs);
     const char* names[] = {"name", "folders", "files", "size", "size %", "folder %"};
     for (int column = 0; column < 6; ++column) {
+        if (onlyColumn >= 0 && column != onlyColumn) continue;
         for (bool descending : {false, true}) {
             const Figure f = Measure(tree, runs, [&] {
                 tree.SortChildren(kNoNode, MakeNodeComparer(tree, column), descending, true);
@@ -99,12 +100,14 @@ void Run(const char* title, size_t rows, int runs, bool oneFolder) {
             const Figure k = Measure(tree, runs, [&] {
                 tree.SortChildrenByKey(kNoNode, *MakeSortKeys(tree, column), descending, true);
             });
-            std::printf("  sort by %-8s %-10s comparer %8.1f ms wall %8.1f ms processor;"
-                        " keys %8.1f ms wall %8.1f ms processor\n",
-                        names[column], descending ? "descending" : "ascending", f.wall, f.cpu,
-                        k.wall, k.cpu);
+            std::printf(
+                "  sort by %-8s %-10s comparer %8.1f ms wall %8.1f ms processor;"
+                " keys %8.1f ms wall %8.1f ms processor\n",
+                names[column], descending ? "descending" : "ascending", f.wall, f.cpu, k.wall,
+                k.cpu);
         }
     }
+    if (onlyColumn >= 0) return;
     // The plain per-pair compare of the name column, which upper-cases both paths in every
     // comparison, for comparison.
     const Figure plain = Measure(tree, std::min(runs, 3), [&] {
@@ -120,7 +123,10 @@ void Run(const char* title, size_t rows, int runs, bool oneFolder) {
 int main(int argc, char** argv) {
     const size_t rows = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    Run("one folder", rows, runs, true);
-    Run("whole drive", rows, runs, false);
+    // A third argument limits the run to one column (0 = name) and leaves out the slow
+    // per-pair compare of the names.
+    const int onlyColumn = argc > 3 ? std::atoi(argv[3]) : -1;
+    Run("one folder", rows, runs, true, onlyColumn);
+    Run("whole drive", rows, runs, false, onlyColumn);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "analysis/ResultTree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -457,6 +458,37 @@ void ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descendin
     Relink(parent, scratch.size(), [&](size_t i) { return scratch[i]; });
 }
 
+namespace {
+
+// Levels this long are sorted by radix, not by comparison.
+constexpr size_t kRadixFrom = 2048;
+
+// Stable sort by key, least significant byte first; a byte that is the same in every key
+// needs no pass (rank keys and counts use only the low bytes).
+void RadixSort(std::vector<std::pair<uint64_t, NodeId>>& items) {
+    const size_t n = items.size();
+    std::vector<std::array<size_t, 256>> counts(8);
+    for (auto& c : counts) c.fill(0);
+    for (const auto& item : items) {
+        for (int b = 0; b < 8; ++b) ++counts[b][(item.first >> (8 * b)) & 0xFF];
+    }
+    std::vector<std::pair<uint64_t, NodeId>> other(n);
+    for (int b = 0; b < 8; ++b) {
+        std::array<size_t, 256>& c = counts[b];
+        if (c[(items[0].first >> (8 * b)) & 0xFF] == n) continue;
+        size_t at = 0;
+        for (size_t& v : c) {
+            const size_t k = v;
+            v = at;
+            at += k;
+        }
+        for (const auto& item : items) other[c[(item.first >> (8 * b)) & 0xFF]++] = item;
+        items.swap(other);
+    }
+}
+
+}  // namespace
+
 void ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
                                 std::vector<std::pair<uint64_t, NodeId>>& scratch) {
     scratch.clear();
@@ -465,12 +497,15 @@ void ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descen
     }
     if (scratch.size() < 2) return;
     // Keys and ids side by side: the sort touches no node until the list is relinked.
+    // Descending is ascending by the complemented key, which keeps ties in place as well.
     if (descending) {
-        std::stable_sort(scratch.begin(), scratch.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-    } else {
+        for (auto& item : scratch) item.first = ~item.first;
+    }
+    if (scratch.size() < kRadixFrom) {
         std::stable_sort(scratch.begin(), scratch.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+        RadixSort(scratch);
     }
     Relink(parent, scratch.size(), [&](size_t i) { return scratch[i].second; });
 }

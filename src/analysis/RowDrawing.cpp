@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -60,162 +61,239 @@ std::shared_ptr<const std::vector<T>> KeysByNode(const ResultTree& tree, Get get
 // The rank of every row's upper-cased name among all names; equal names share a rank, so a
 // stable sort by rank keeps their order.
 //
-// Paths share long starts, which makes comparing whole strings slow. The names are sorted
-// eight code units at a time instead (most significant digit first): each pass sorts
-// compact items by the next eight units packed into two numbers, then goes on inside every
-// group that is still equal; small groups are finished by comparing the rest directly.
-// Narrow names (all code units below 256) are pooled one byte a unit.
+// The names are upper-cased once, many at a time, into one buffer. Paths share long starts,
+// which makes comparing whole strings slow, so they are sorted a piece at a time instead (most
+// significant piece first): each pass sorts compact items by the next piece of the names packed
+// into one number (eight code units when every upper-cased unit is below 256, else four), then
+// goes on inside every group that is still equal; small groups are finished by comparing the
+// rest directly.
 class NameRanker {
   public:
     explicit NameRanker(const ResultTree& tree) {
-        platform::Locale& loc = platform::Loc();
-        refs_.reserve(tree.NodeCount());
-        ids_.reserve(tree.NodeCount());
+        const size_t count = tree.NodeCount();
+        ids_.reserve(count);
+        names_.reserve(count);
+        std::u16string batch;
         ForEachNodeById(tree, [&](NodeId id) {
-            const std::u16string key =
-                loc.UpperCase(tree.HasOwnPath(id) ? tree.Text(id) : tree.FullPath(id));
-            if (id >= refs_.size()) refs_.resize(static_cast<size_t>(id) + 1);
-            Ref& r = refs_[id];
-            r.length = static_cast<uint32_t>(key.size());
-            r.wide = std::any_of(key.begin(), key.end(), [](char16_t c) { return c > 0xFF; });
-            if (r.wide) {
-                r.offset = wide_.size();
-                wide_.insert(wide_.end(), key.begin(), key.end());
-            } else {
-                r.offset = narrow_.size();
-                narrow_.resize(r.offset + key.size());
-                std::transform(key.begin(), key.end(),
-                               narrow_.begin() + static_cast<long>(r.offset),
-                               [](char16_t c) { return static_cast<unsigned char>(c); });
-            }
+            // A surrogate pair must not form across two names: a name ending in a high
+            // surrogate is upper-cased without the next one.
+            const bool pairBreak =
+                !batch.empty() && batch.back() >= 0xD800 && batch.back() < 0xDC00;
+            if (batch.size() >= kBatchUnits || pairBreak) Flush(batch);
+            batch += tree.HasOwnPath(id) ? tree.Text(id) : tree.FullPath(id);
             ids_.push_back(id);
+            rawEnds_.push_back(batch.size());
         });
+        Flush(batch);
+        rawEnds_ = {};
+        const bool narrow = maxUnit_ < 0x100;
+        unitsPerPiece_ = narrow ? 8 : 4;
+        unitBits_ = narrow ? 8 : 16;
     }
 
     std::shared_ptr<const std::vector<uint32_t>> Ranks() {
-        auto ranks = std::make_shared<std::vector<uint32_t>>(refs_.size(), 0);
+        NodeId maxId = 0;
+        for (NodeId id : ids_) maxId = std::max(maxId, id);
+        // Ranks by name first: written in name order they hit a compact array, not the
+        // rows' ids.
+        std::vector<uint32_t> byName(ids_.size(), 0);
         std::vector<Item> items(ids_.size());
-        for (size_t i = 0; i < ids_.size(); ++i) items[i].id = ids_[i];
+        for (size_t i = 0; i < ids_.size(); ++i) items[i].index = static_cast<uint32_t>(i);
         struct Range {
             size_t begin, end;
             uint32_t depth;
         };
         std::vector<Range> todo;
+        std::vector<Item> scratch;
         if (!items.empty())
             todo.push_back({0, items.size(), CommonStart(items, 0, items.size(), 0)});
+        const uint32_t w = unitsPerPiece_;
         while (!todo.empty()) {
             const Range r = todo.back();
             todo.pop_back();
-            for (size_t i = r.begin; i < r.end; ++i) Load(items[i], r.depth);
-            std::sort(items.begin() + static_cast<long>(r.begin),
-                      items.begin() + static_cast<long>(r.end));
+            LoadRange(items, r.begin, r.end, r.depth);
+            if (r.end - r.begin >= kRadixFrom) {
+                RadixSort(items, r.begin, r.end, scratch);
+            } else {
+                std::sort(items.begin() + static_cast<long>(r.begin),
+                          items.begin() + static_cast<long>(r.end));
+            }
             for (size_t g = r.begin; g < r.end;) {
                 size_t e = g + 1;
                 while (e < r.end && items[e].SameKey(items[g])) ++e;
-                if (e - g > 1 && e - g <= kSmallGroup && items[g].rest > kUnits) {
-                    FinishSmallGroup(items, g, e, r.depth + kUnits, *ranks);
-                } else if (e - g > 1 && items[g].rest > kUnits) {
+                if (e - g > 1 && e - g <= kSmallGroup && items[g].rest > w) {
+                    FinishSmallGroup(items, g, e, r.depth + w, byName);
+                } else if (e - g > 1 && items[g].rest > w) {
                     // Still equal and longer: look further. When the whole range stayed
                     // together, skip the start its names share.
-                    const uint32_t next = r.depth + kUnits;
+                    const uint32_t next = r.depth + w;
                     const uint32_t depth =
                         (g == r.begin && e == r.end) ? CommonStart(items, g, e, next) : next;
                     todo.push_back({g, e, depth});
                 } else {
-                    for (size_t i = g; i < e; ++i) (*ranks)[items[i].id] = static_cast<uint32_t>(g);
+                    for (size_t i = g; i < e; ++i)
+                        byName[items[i].index] = static_cast<uint32_t>(g);
                 }
                 g = e;
             }
         }
+        auto ranks =
+            std::make_shared<std::vector<uint32_t>>(ids_.empty() ? 0 : size_t{maxId} + 1, 0);
+        for (size_t i = 0; i < ids_.size(); ++i) (*ranks)[ids_[i]] = byName[i];
         return ranks;
     }
 
   private:
-    static constexpr uint32_t kUnits = 8;  // code units per pass
+    static constexpr size_t kBatchUnits = 32 * 1024;  // code units upper-cased per call
+    static constexpr size_t kRadixFrom = 4096;        // ranges this long are sorted by radix
     // Groups this small are finished by comparing the rest of their names directly.
     static constexpr size_t kSmallGroup = 32;
-    struct Ref {
-        size_t offset = 0;
-        uint32_t length = 0;
-        bool wide = false;
-    };
     struct Item {
-        // The next eight units, four in each number, first one in the top bits; 0 past the
-        // end of the name.
-        uint64_t high = 0;
-        uint64_t low = 0;
-        uint32_t rest = 0;  // units left from the depth on, counted up to kUnits + 1
-        NodeId id = 0;
+        // The next piece of the name, first unit in the top bits; 0 past its end.
+        uint64_t key = 0;
+        uint32_t rest = 0;  // units left from the depth on, counted up to a piece + 1
+        uint32_t index = 0;
         bool operator<(const Item& o) const {
-            if (high != o.high) return high < o.high;
-            if (low != o.low) return low < o.low;
+            if (key != o.key) return key < o.key;
             return rest < o.rest;
         }
-        bool SameKey(const Item& o) const {
-            return high == o.high && low == o.low && rest == o.rest;
-        }
+        bool SameKey(const Item& o) const { return key == o.key && rest == o.rest; }
     };
 
-    char16_t UnitAt(const Ref& r, size_t i) const {
-        return r.wide ? wide_[r.offset + i] : static_cast<char16_t>(narrow_[r.offset + i]);
+    // Sorts items[begin, end) like operator<, least significant byte first, skipping the
+    // bytes that are the same in every item (shared starts, short pieces).
+    static void RadixSort(std::vector<Item>& items, size_t begin, size_t end,
+                          std::vector<Item>& scratch) {
+        const size_t n = end - begin;
+        Item* a = items.data() + begin;
+        scratch.resize(n);
+        Item* b = scratch.data();
+        // Digit 0 is the rest, digits 1 to 8 the bytes of the key from its lowest up.
+        auto digit = [](const Item& item, int d) -> size_t {
+            return d == 0 ? item.rest : (item.key >> (8 * (d - 1))) & 0xFF;
+        };
+        std::array<std::array<size_t, 256>, 9> counts{};
+        for (size_t i = 0; i < n; ++i) {
+            for (int d = 0; d < 9; ++d) ++counts[d][digit(a[i], d)];
+        }
+        bool inScratch = false;
+        for (int d = 0; d < 9; ++d) {
+            std::array<size_t, 256>& c = counts[d];
+            if (c[digit(a[0], d)] == n) continue;
+            size_t at = 0;
+            for (size_t& v : c) {
+                const size_t k = v;
+                v = at;
+                at += k;
+            }
+            for (size_t i = 0; i < n; ++i) b[c[digit(a[i], d)]++] = a[i];
+            std::swap(a, b);
+            inScratch = !inScratch;
+        }
+        if (inScratch) std::copy(a, a + n, items.data() + begin);
+    }
+
+    // Upper-cases the names of the batch into a chunk of their own; the batch is small
+    // enough to stay in the cache while it is mapped. The locale keeps lengths; one that does
+    // not is asked name by name, as the plain compare asks it.
+    void Flush(std::u16string& batch) {
+        if (rawEnds_.empty()) return;
+        platform::Locale& loc = platform::Loc();
+        std::u16string upper = loc.UpperCase(batch);
+        std::vector<size_t>& ends = rawEnds_;
+        if (upper.size() != batch.size()) {
+            upper.clear();
+            size_t from = 0;
+            for (size_t& end : ends) {
+                const size_t rawEnd = end;
+                upper += loc.UpperCase(std::u16string_view(batch).substr(from, rawEnd - from));
+                from = rawEnd;
+                end = upper.size();
+            }
+        }
+        for (char16_t c : upper) maxUnit_ |= c;
+        const std::u16string& chunk = chunks_.emplace_back(std::move(upper));
+        size_t from = 0;
+        for (size_t end : ends) {
+            names_.emplace_back(chunk.data() + from, end - from);
+            from = end;
+        }
+        batch.clear();
+        rawEnds_.clear();
+    }
+
+    std::u16string_view Name(uint32_t index) const { return names_[index]; }
+    // Loads the pieces of items[begin, end) at depth. After the first pass the items are in
+    // name order, so their names lie anywhere in memory: they are fetched ahead of use.
+    void LoadRange(std::vector<Item>& items, size_t begin, size_t end, uint32_t depth) const {
+        constexpr size_t kAhead = 16;
+        for (size_t i = begin; i < end; ++i) {
+            if (i + 2 * kAhead < end) __builtin_prefetch(&names_[items[i + 2 * kAhead].index]);
+            if (i + kAhead < end) {
+                const std::u16string_view ahead = names_[items[i + kAhead].index];
+                if (ahead.size() > depth) __builtin_prefetch(ahead.data() + depth);
+            }
+            Load(items[i], depth);
+        }
     }
     void Load(Item& item, uint32_t depth) const {
-        const Ref& r = refs_[item.id];
-        uint64_t packed[2] = {0, 0};
-        for (uint32_t j = 0; j < kUnits; ++j) {
-            const size_t at = static_cast<size_t>(depth) + j;
-            uint64_t& p = packed[j / 4];
-            p = (p << 16) | (at < r.length ? UnitAt(r, at) : 0);
+        const std::u16string_view name = names_[item.index];
+        const size_t left = name.size() > depth ? name.size() - depth : 0;
+        const uint32_t w = unitsPerPiece_;
+        const uint32_t n = static_cast<uint32_t>(std::min<size_t>(left, w));
+        uint64_t key = 0;
+        if (n > 0) {
+            const char16_t* p = name.data() + depth;
+            for (uint32_t j = 0; j < n; ++j) key = (key << unitBits_) | p[j];
+            // Units past the end count 0; names that end within the piece are equal when
+            // units and length agree, even with zero units in them.
+            if (n < w) key <<= unitBits_ * (w - n);
         }
-        item.high = packed[0];
-        item.low = packed[1];
-        // Names that end within these units are equal when units and length agree, even
-        // with zero units in them; longer ones are told apart in a later pass.
-        item.rest = r.length > depth ? std::min(r.length - depth, kUnits + 1) : 0;
+        item.key = key;
+        item.rest = static_cast<uint32_t>(std::min<size_t>(left, w + 1));
     }
     // Negative, 0 or positive for the names of a and b from depth on.
-    int CompareFrom(NodeId a, NodeId b, uint32_t depth) const {
-        const Ref& x = refs_[a];
-        const Ref& y = refs_[b];
-        const uint32_t n = std::min(x.length, y.length);
-        for (uint32_t i = depth; i < n; ++i) {
-            const char16_t u = UnitAt(x, i);
-            const char16_t v = UnitAt(y, i);
-            if (u != v) return u < v ? -1 : 1;
-        }
-        return x.length < y.length ? -1 : (x.length == y.length ? 0 : 1);
+    int CompareFrom(uint32_t a, uint32_t b, uint32_t depth) const {
+        const std::u16string_view x = Name(a);
+        const std::u16string_view y = Name(b);
+        return x.substr(std::min<size_t>(depth, x.size()))
+            .compare(y.substr(std::min<size_t>(depth, y.size())));
     }
     void FinishSmallGroup(std::vector<Item>& items, size_t begin, size_t end, uint32_t depth,
                           std::vector<uint32_t>& ranks) const {
         const auto first = items.begin() + static_cast<long>(begin);
         const auto last = items.begin() + static_cast<long>(end);
-        std::sort(first, last,
-                  [&](const Item& a, const Item& b) { return CompareFrom(a.id, b.id, depth) < 0; });
+        std::sort(first, last, [&](const Item& a, const Item& b) {
+            return CompareFrom(a.index, b.index, depth) < 0;
+        });
         size_t rank = begin;
         for (size_t i = begin; i < end; ++i) {
-            if (i > begin && CompareFrom(items[i - 1].id, items[i].id, depth) != 0) rank = i;
-            ranks[items[i].id] = static_cast<uint32_t>(rank);
+            if (i > begin && CompareFrom(items[i - 1].index, items[i].index, depth) != 0) rank = i;
+            ranks[items[i].index] = static_cast<uint32_t>(rank);
         }
     }
     // How far from depth on the names of items[begin, end) agree, as a new depth.
     uint32_t CommonStart(const std::vector<Item>& items, size_t begin, size_t end,
                          uint32_t depth) const {
-        const Ref& first = refs_[items[begin].id];
-        uint32_t common = first.length;
+        const std::u16string_view first = Name(items[begin].index);
+        size_t common = first.size();
         for (size_t i = begin + 1; i < end && common > depth; ++i) {
-            const Ref& r = refs_[items[i].id];
-            uint32_t n = std::min(common, r.length);
-            uint32_t k = depth;
-            while (k < n && UnitAt(r, k) == UnitAt(first, k)) ++k;
+            const std::u16string_view r = Name(items[i].index);
+            const size_t n = std::min(common, r.size());
+            size_t k = depth;
+            while (k < n && r[k] == first[k]) ++k;
             common = k;
         }
-        return std::max(depth, common);
+        return static_cast<uint32_t>(std::max<size_t>(depth, common));
     }
 
-    std::vector<Ref> refs_;
-    std::vector<unsigned char> narrow_;
-    std::vector<char16_t> wide_;
-    std::vector<NodeId> ids_;
+    std::deque<std::u16string> chunks_;       // the upper-cased names, a batch each
+    std::vector<std::u16string_view> names_;  // name k, in its chunk
+    std::vector<NodeId> ids_;                 // the row of name k
+    std::vector<size_t> rawEnds_;             // ends of the batch's names while it is gathered
+    char16_t maxUnit_ = 0;                    // all units or-ed together
+    uint32_t unitsPerPiece_ = 8;
+    uint32_t unitBits_ = 8;
 };
 
 std::shared_ptr<const std::vector<uint32_t>> NameRanks(const ResultTree& tree) {

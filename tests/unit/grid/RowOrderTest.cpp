@@ -104,30 +104,16 @@ TEST(RowOrderTest, NameCompareUsesTheLocalesUpperCase) {
     platform::SetLocale(nullptr);
 }
 
-// Rows with many equal keys, shared starts of every length, empty names, names that are
-// starts of others, zero code units and wide characters: the prepared comparer must order
-// them exactly as the plain compare, with ties kept in place by the stable sort.
-TEST(RowOrderTest, PreparedComparerSortsLikeThePlainCompare) {
-    std::mt19937 rng(7);
-    const std::u16string parts[] = {u"C:\\",
-                                    u"Windows",
-                                    u"\\",
-                                    u"system32",
-                                    u"a",
-                                    u"A",
-                                    u"ä",
-                                    u"日本",
-                                    u".dll",
-                                    u"",
-                                    std::u16string(1, u'\0'),
-                                    u"zz",
-                                    u"abcdefgh",
-                                    u"ABCDEFGHI"};
+// Sorts rows made of random parts by every column with the plain compare, the prepared
+// comparer and the keys; all three must give the same order.
+template <size_t N>
+void CheckSortPathsAgree(const std::u16string (&parts)[N], int rows, uint32_t seed) {
+    std::mt19937 rng(seed);
     ResultTree plain, fast, keyed;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < rows; ++i) {
         std::u16string path;
-        const int n = static_cast<int>(rng() % 7);
-        for (int k = 0; k < n; ++k) path += parts[rng() % std::size(parts)];
+        const int n = static_cast<int>(rng() % 8);
+        for (int k = 0; k < n; ++k) path += parts[rng() % N];
         const int64_t size = static_cast<int64_t>(rng() % 5) - 1;
         const uint32_t count = rng() % 4;
         for (ResultTree* t : {&plain, &fast, &keyed}) Add(*t, path, size, count, count * 3 % 5);
@@ -154,6 +140,41 @@ TEST(RowOrderTest, PreparedComparerSortsLikeThePlainCompare) {
             ASSERT_EQ(p, k);
         }
     }
+}
+
+// Rows with many equal keys, shared starts of every length, empty names, names that are
+// starts of others, names that differ only far beyond their first units, zero code units,
+// letters whose upper case leaves the 8-bit range (ÿ, µ) or comes from it (ı, ſ) and wide
+// characters: the prepared comparer and the keys must order them exactly as the plain
+// compare, with ties kept in place by the stable sort. Enough rows that the long ranges are
+// sorted by radix; once with names that all stay below 256 when upper-cased, once without.
+TEST(RowOrderTest, PreparedComparerSortsLikeThePlainCompare) {
+    const std::u16string narrowParts[] = {u"C:\\",
+                                          u"Program Files\\Common Files\\",
+                                          u"Windows",
+                                          u"\\",
+                                          u"a",
+                                          u"A",
+                                          u"ä",
+                                          u"ß",
+                                          u".dll",
+                                          u"",
+                                          std::u16string(1, u'\0'),
+                                          u"zz",
+                                          u"abcdefgh",
+                                          u"ABCDEFGHI"};
+    const std::u16string wideParts[] = {
+        u"C:\\",     u"Windows",  u"\\",   u"system32", u"a",
+        u"ÿ",        u"Ÿ",        u"µ",    u"ı",        u"ſ",
+        u"Жж",       u"日本",     u".dll", u"",         std::u16string(1, u'\0'),
+        u"abcdefgh", u"ABCDEFGHI"};
+    // Only the upper case of ÿ and µ leaves the 8-bit range here; "PŸ" must stay before "Q_".
+    const std::u16string upperLeavesNarrow[] = {
+        u"C:\\Temp\\", u"ÿ",        u"µ",         u"y", u"P",
+        u"Q_",         u"abcdefgh", u"ABCDEFGHI", u"",  std::u16string(1, u'\0')};
+    CheckSortPathsAgree(narrowParts, 9000, 7);
+    CheckSortPathsAgree(upperLeavesNarrow, 9000, 9);
+    CheckSortPathsAgree(wideParts, 9000, 8);
 }
 
 TEST(RowOrderTest, SortingBySizeTwiceKeepsEqualSizesInTheirOrder) {

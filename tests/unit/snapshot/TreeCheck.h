@@ -112,4 +112,32 @@ inline uint64_t StreamBytes(const undel::TFILE_RECORD* r) {
     return n;
 }
 
+// Empty when both trees hold the same records in the same order; else where they differ.
+inline std::string FirstDifference(const undel::TFILE_RECORD* a, const undel::TFILE_RECORD* b) {
+    struct Pair {
+        const undel::TFILE_RECORD* a;
+        const undel::TFILE_RECORD* b;
+        std::u16string path;
+    };
+    std::vector<Pair> stack{{a, b, u""}};
+    while (!stack.empty()) {
+        const Pair p = std::move(stack.back());
+        stack.pop_back();
+        const std::string where = Utf8(p.path);
+        if (!p.a || !p.b) return where + ": missing record";
+        if (std::u16string(p.a->FileNames->Name) != p.b->FileNames->Name) return where + ": name";
+        if (p.a->IsDir != p.b->IsDir || p.a->Attr != p.b->Attr) return where + ": kind";
+        if (StreamBytes(p.a) != StreamBytes(p.b)) return where + ": size";
+        if (Copy(p.a->TimeLastWrite.dwLowDateTime) != Copy(p.b->TimeLastWrite.dwLowDateTime) ||
+            Copy(p.a->TimeCreation.dwHighDateTime) != Copy(p.b->TimeCreation.dwHighDateTime))
+            return where + ": times";
+        if (p.a->NumDirItems != p.b->NumDirItems) return where + ": entry count";
+        for (int32_t i = 0; i < p.a->NumDirItems; ++i) {
+            stack.push_back({p.a->DirItems[i].aRecord, p.b->DirItems[i].aRecord,
+                             p.path + u"/" + p.a->DirItems[i].FileName->Name});
+        }
+    }
+    return {};
+}
+
 }  // namespace snaptest

@@ -1,5 +1,6 @@
 // The Win32 back-end and undelete.dll on a tree the test creates on drive C: through "\\?\"
-// paths: Unicode names, a path longer than MAX_PATH, sizes above 4 GiB, a folder link.
+// paths: Unicode names, a path longer than MAX_PATH, sizes above 4 GiB, a folder link; the
+// parallel walk against the single-threaded one.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Backend.h"
+#include "ParallelWalker.h"
 #include "TreeCheck.h"
 #include "Walker.h"
 #include "analysis/UndelDLL.h"
@@ -198,6 +200,23 @@ TEST(SnapshotWin32Walk, WalksUnicodeNamesLongPathsAndLargeSizes) {
     EXPECT_TRUE(walker.Complete());
     EXPECT_EQ(walker.Stats().unreadable, 0u);
     CheckFixtureTree(f, snaptest::Summarize(root));
+
+    // The parallel walk gives the same tree, entry by entry, with any number of threads.
+    for (unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        snap::Arena parArena;
+        auto lister = snap::MakeFolderLister(f.Root());
+        ASSERT_NE(lister, nullptr);
+        snap::Pacer parPacer(nullptr, nullptr);
+        snap::ParallelWalker par(parArena, *lister, parPacer, threads);
+        TFILE_RECORD* parRoot = par.Run(f.Root());
+        EXPECT_TRUE(par.RootOpened());
+        EXPECT_TRUE(par.Complete());
+        EXPECT_EQ(par.Stats().files, walker.Stats().files);
+        EXPECT_EQ(par.Stats().folders, walker.Stats().folders);
+        EXPECT_EQ(par.Stats().bytes, walker.Stats().bytes);
+        EXPECT_EQ(snaptest::FirstDifference(root, parRoot), "");
+    }
 }
 
 // undelete.dll beside the test executable, as the program finds it beside itself.

@@ -1,0 +1,97 @@
+#pragma once
+// A walk on several threads: a shared stack of folders to list, each thread listing one folder
+// at a time and linking its entries in one step, so the tree never holds half a folder. The
+// caller's thread only watches: it runs the progress callback and hands a stop on to the
+// threads. Every folder reads what the single-threaded walk reads, in the same order.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "Arena.h"
+#include "Pacer.h"
+#include "Walker.h"
+
+namespace snap {
+
+// Lists one folder at a time for one thread.
+class FolderCursor {
+  public:
+    virtual ~FolderCursor() = default;
+    // Opens the folder reached from the root by path (names, outermost first) and hands its
+    // entries, without "." and "..", to the sink. ancestorIds are the ids of the root and of
+    // every folder on the path before the last. False (nothing listed) when the folder cannot
+    // be opened or must not be entered: another file system, or one of its own ancestors.
+    virtual bool List(const std::vector<std::u16string_view>& path,
+                      const std::vector<uint64_t>& ancestorIds, EntrySink& sink) = 0;
+};
+
+// A back-end that can list any folder of the tree on its own; its cursors may work at once.
+class FolderLister {
+  public:
+    virtual ~FolderLister() = default;
+    // Opens the root and describes it (its id in root.id); false when it cannot be opened.
+    virtual bool OpenRoot(Entry& root) = 0;
+    // A cursor for one thread; null when out of memory.
+    virtual std::unique_ptr<FolderCursor> NewCursor() = 0;
+};
+
+class ParallelWalker final : private ProgressEstimate {
+  public:
+    // The threads a walk uses on this machine.
+    static unsigned DefaultThreads();
+
+    ParallelWalker(Arena& arena, FolderLister& lister, Pacer& pacer, unsigned threads);
+    ~ParallelWalker();
+
+    // As Walker::Run: the root (IsDir 1), null only when the arena cannot hold it; the tree is
+    // consistent whatever happens, and every folder holds all its entries or none.
+    undel::TFILE_RECORD* Run(std::u16string_view rootName);
+
+    bool Complete() const { return !pacer_.Stopped() && !pacer_.Abandoned(); }
+    bool RootOpened() const { return rootOpened_; }
+    bool OutOfMemory() const { return outOfMemory_.load(); }
+    const WalkStats& Stats() const { return stats_; }
+
+  private:
+    struct Task {
+        undel::TFILE_RECORD* record;
+        const Task* parent;
+        uint64_t id;
+    };
+    struct Worker;
+
+    double Fraction() const override;
+    void Work(FolderCursor* cursor, WalkStats& stats);
+    // Lists one folder and links its entries; queues its subfolders.
+    void ListTask(const Task& task, FolderCursor& cursor, Worker& worker, WalkStats& stats);
+    void Halt();
+
+    Arena& arena_;
+    FolderLister& lister_;
+    Pacer& pacer_;
+    unsigned threads_;
+
+    std::mutex mutex_;                 // guards the arena, tasks_, queue_, busy_ and finished_
+    std::condition_variable wake_;     // work queued, or the walk ends
+    std::condition_variable settled_;  // the walk ended
+    std::deque<Task> tasks_;           // every folder queued so far, at fixed addresses
+    std::vector<const Task*> queue_;   // folders waiting to be listed, last one first
+    unsigned busy_ = 0;                // threads listing a folder
+    unsigned running_ = 0;             // threads that have not returned yet
+    std::atomic<bool> halt_{false};    // stop asked for, or memory ran out
+    std::atomic<bool> outOfMemory_{false};
+    std::atomic<uint64_t> found_{0};   // folders queued
+    std::atomic<uint64_t> listed_{0};  // folders done
+    WalkStats stats_;
+    bool rootOpened_ = false;
+};
+
+// The back-end of this build for a parallel walk; null when out of memory.
+std::unique_ptr<FolderLister> MakeFolderLister(std::u16string_view rootPath);
+
+}  // namespace snap
