@@ -93,6 +93,14 @@ std::u16string TModalForm::Caption() const {
     return text;
 }
 
+bool TModalForm::InDisabled(const std::vector<HWND>& disabled, HWND window) {
+    if (window == nullptr) return false;
+    for (HWND w : disabled) {
+        if (w == window || IsChild(w, window)) return true;
+    }
+    return false;
+}
+
 bool TModalForm::Belongs(HWND window) const {
     return window != nullptr && HandleAllocated() &&
            (window == Handle() || IsChild(Handle(), window));
@@ -147,6 +155,16 @@ int TModalForm::ShowModal() {
         }
         if (got < 0) break;
         if (IsKeyMessage(msg.message) && Belongs(msg.hwnd) && PreviewKey(msg)) continue;
+        if (IsKeyMessage(msg.message) && InDisabled(disabled, msg.hwnd)) {
+            // Typed as the form opened, before the focus had moved into it: the key went to a
+            // window the form has disabled, and it is the form's.
+            MSG own = msg;
+            own.hwnd = Handle();
+            if (PreviewKey(own)) continue;
+            own.hwnd = GetFocus();
+            if (!Belongs(own.hwnd)) continue;
+            msg = own;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

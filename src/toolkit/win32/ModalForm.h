@@ -70,6 +70,8 @@ class TModalForm : public TGraphicHostWindow {
 
   private:
     bool Belongs(HWND window) const;
+    // Whether window is one of the disabled windows or a child of one.
+    static bool InDisabled(const std::vector<HWND>& disabled, HWND window);
     std::vector<HWND> DisableThreadWindows();
     std::vector<TButtonControl*> buttons_;
     TButtonControl* activeControl_ = nullptr;

@@ -245,6 +245,31 @@ TEST_F(DriveDialog, TwoDrivesShowTheWindowWithTheCurrentOnePreselected) {
     EXPECT_TRUE(IsWindowEnabled(owner_)) << "enabled again";
 }
 
+void CALLBACK CloseTheDialog(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (HWND d = FindWindowW(nullptr, L"Bitte Laufwerk ausw\u00e4hlen"))
+        PostMessageW(d, WM_CLOSE, 0, 0);
+}
+
+// Enter typed just as the dialog opens, while the focus is still in the main window, answers
+// the dialog: the main window, disabled, has no use for it.
+TEST_F(DriveDialog, EnterTypedAsItOpensIsTheDialogs) {
+    toolkit::TDriveList drives;
+    Fill(drives, u"CDE", 2);
+    SetFocus(owner_);
+    PostMessageW(owner_, WM_KEYDOWN, VK_RETURN, 1);
+    // Were the key lost, this ends the wait with the answer of a closed window.
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 3000, CloseTheDialog);
+    char16_t drive = 0;
+    const bool ok = Ask(drives, drive, nullptr);
+    KillTimer(nullptr, rescue);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(drive, u'E');
+    // Nothing left over for the main window.
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, owner_, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+}
+
 TEST_F(DriveDialog, EachWayOutGivesItsAnswer) {
     // Chooses the first entry in the box as the user does, before answering.
     const auto chooseC = [](HWND combo) {
