@@ -179,8 +179,8 @@ void TForm_ORV::BuildControls() {
         b->SetCaption(caption);
         b->SetTag(tag);
         b->SetAutoWidth(false);
-        b->Font().SetName(u"Tahoma");
-        b->Font().SetHeight(-12);
+        b->Font().SetName(u"Segoe UI");
+        b->Font().SetHeight(-13);
         return b;
     };
     auto shape = [](toolkit::TComponent* parent, std::u16string_view name) {
@@ -453,7 +453,7 @@ void TForm_ORV::LayoutControls() {
     place(Panel_Oben->Handle(), 0, 0, w, kBarHeight);
     int x = 12;
     for (auto* b : {PellButton_Folders, PellButton_Files, PellButton_Formats}) {
-        b->SetBounds(x, 13, 104, 32);
+        b->SetBounds(x, kButtonTop, 104, kButtonHeight);
         x += 112;
     }
     const int filterLeft = w - 12 - 170;
@@ -469,10 +469,10 @@ void TForm_ORV::LayoutControls() {
     // Command bar and status area at the bottom.
     place(Panel_Unten->Handle(), 0, h - kBarHeight, w, kBarHeight);
     Shape1->SetBounds(0, 0, w, 1);
-    PellButton_MainMenu->SetBounds(12, 13, 40, 32);
+    PellButton_MainMenu->SetBounds(12, kButtonTop, 40, kButtonHeight);
     CheckBox_ORV_Treemap->SetBounds(PellButton_MainMenu->Visible() ? 64 : 16, 19, 200, 20);
-    PellButton_Analyse->SetBounds(w - 28 - 130, 13, 130, 32);
-    PellButton_Options->SetBounds(w - 28 - 130 - 10 - 110, 13, 110, 32);
+    PellButton_Analyse->SetBounds(w - 28 - 130, kButtonTop, 130, kButtonHeight);
+    PellButton_Options->SetBounds(w - 28 - 130 - 10 - 110, kButtonTop, 110, kButtonHeight);
     if (Image_SizeGrip_Page != nullptr) {
         Image_SizeGrip_Page->SetBounds(w - Image_SizeGrip_Page->Width() - 2,
                                        kBarHeight - Image_SizeGrip_Page->Height() - 2,

@@ -53,6 +53,9 @@ class TForm_ORV : public TModuleForm, public analysis::TResultPageHooks {
     static constexpr int kDesignWidth = 900;
     static constexpr int kDesignHeight = 569;
     static constexpr int kBarHeight = 58;
+    // The command buttons in both bars: 33 high, 12 pixels below the bar's top.
+    static constexpr int kButtonHeight = 33;
+    static constexpr int kButtonTop = 12;
     static constexpr int kInfoBarHeight = 72;
     static constexpr int kFolderListWidth = 210;
 

@@ -37,6 +37,9 @@ constexpr int kAreaWidth = TForm_Options::kClientWidth - kAreaLeft - 8;
 constexpr int kTabsTop = 8;
 constexpr int kTabsHeight = 28;
 constexpr int kBottomTop = 468;
+// The command buttons of the bottom panel.
+constexpr int kButtonTop = 10;
+constexpr int kButtonHeight = 33;
 constexpr int kPageTop = kTabsTop + kTabsHeight + 1;
 constexpr int kPageHeight = kBottomTop - kPageTop - 4;
 
@@ -74,6 +77,12 @@ class TCheckBoxValue final : public ICheckBoxValue {
   private:
     TCheckBox& box_;
 };
+
+// The command buttons' design font; the panel skinning then sets its own size.
+void UseButtonFont(skin::TPellButton2& b) {
+    b.Font().SetName(u"Segoe UI");
+    b.Font().SetHeight(-13);
+}
 
 template <typename T>
 T* Make(toolkit::TComponent* owner, std::u16string_view name, int32_t tag = 1) {
@@ -283,14 +292,17 @@ void TForm_Options::BuildControls() {
     PellButton_Reset = Make<skin::TPellButton2>(this, u"PellButton_Reset");
     PellButton_Reset->SetCaption(u"Zur\u00fccksetzen");
     PellButton_Reset->SetAutoWidth(false);
-    PellButton_Reset->SetBounds(kClientWidth - kNaviWidth - 16 - 110 - 8 - 130, 12, 130, 28);
+    PellButton_Reset->SetBounds(kClientWidth - kNaviWidth - 16 - 110 - 8 - 130, kButtonTop, 130,
+                                kButtonHeight);
+    UseButtonFont(*PellButton_Reset);
     PellButton_Reset->OnClick = [this](TComponent* s) { Button_ResetClick(s); };
     PellButton_Reset->SetParent(Panel_Unten);
     PellButton_Ok = Make<skin::TPellButton2>(this, u"PellButton_Ok");
     PellButton_Ok->SetCaption(u"Ok");
     PellButton_Ok->SetAutoWidth(false);
     PellButton_Ok->SetActionButton(true);
-    PellButton_Ok->SetBounds(kClientWidth - kNaviWidth - 16 - 110, 12, 110, 28);
+    PellButton_Ok->SetBounds(kClientWidth - kNaviWidth - 16 - 110, kButtonTop, 110, kButtonHeight);
+    UseButtonFont(*PellButton_Ok);
     PellButton_Ok->OnClick = [this](TComponent* s) { Button_OkClick(s); };
     PellButton_Ok->SetParent(Panel_Unten);
 

@@ -26,7 +26,7 @@ constexpr int kClientWidth = 460;
 constexpr int kClientHeight = 180;
 constexpr int kStripeCell = 47;
 constexpr int kButtonWidth = 96;
-constexpr int kButtonHeight = 29;
+constexpr int kButtonHeight = 33;
 constexpr int kButtonTop = 140;
 
 void UseDialogFont(toolkit::TFont& font) {
@@ -95,7 +95,9 @@ skin::TPellButton2* MakeButton(TForm_UNDELETE_Drive& form, std::u16string_view n
     b->SetTag(1);
     b->SetAutoWidth(false);  // the pair stays where it is placed, whatever the translation
     b->SetBounds(left, kButtonTop, kButtonWidth, kButtonHeight);
-    UseDialogFont(b->Font());
+    // The form's skinning keeps the buttons' own font.
+    b->Font().SetName(u"Segoe UI");
+    b->Font().SetHeight(-13);
     b->SetParent(&form);
     return b;
 }

@@ -233,6 +233,9 @@ TEST_F(DriveDialog, TwoDrivesShowTheWindowWithTheCurrentOnePreselected) {
             for (int x = 8; x < 72; ++x) iconPixels += !(shot.Pixel(x, y) == shot.Pixel(80, y));
         EXPECT_GT(iconPixels, 200) << "no icon at (8, 58)";
         EXPECT_FALSE(shot.Pixel(kOk.x, kOk.y - 8) == shot.Pixel(kOk.x, 132)) << "no Ok button";
+        // The button is 33 pixels high: its face reaches from 140 to 172.
+        EXPECT_TRUE(shot.Pixel(kOk.x, 143) == shot.Pixel(kOk.x, 171)) << "Ok ends above 172";
+        EXPECT_FALSE(shot.Pixel(kOk.x, 171) == shot.Pixel(kOk.x, 175)) << "Ok reaches past 173";
         PostMessageW(d, WM_CLOSE, 0, 0);
     });
     EXPECT_TRUE(looked);

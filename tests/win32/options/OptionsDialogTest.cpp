@@ -8,6 +8,7 @@
 #include "analysis/ResultViews.h"
 #include "app/OptionsAccess.h"
 #include "app/win32/Unit1.h"
+#include "core/Text.h"
 #include "skin/Form_ToolTips.h"
 
 namespace orv::app::test {
@@ -163,6 +164,18 @@ TEST_F(OptionsDialog, TabsAndTilesSwitchPages) {
     dialog->MirelMouseImage3State1->Click();
     EXPECT_EQ(dialog->PageControl1->ActivePage(), dialog->TabSheet_LANG);
     EXPECT_TRUE(dialog->MirelMouseImage3State8->Enabled());
+}
+
+TEST_F(OptionsDialog, CommandButtonsAre33PixelsHighInSegoeUI) {
+    auto dialog = MakeDialog();
+    for (auto* b : {dialog->PellButton_Ok, dialog->PellButton_Reset}) {
+        SCOPED_TRACE(Utf16ToUtf8(b->Name()));
+        EXPECT_EQ(b->Height(), 33);
+        EXPECT_EQ(b->Font().Name(), u"Segoe UI");
+        // Inside the bottom panel below its line.
+        EXPECT_GE(b->Top(), 1);
+        EXPECT_LE(b->Top() + b->Height(), TForm_Options::kClientHeight - 468);
+    }
 }
 
 TEST_F(OptionsDialog, TheExceptionImageListHoldsStripeCells48And49) {

@@ -417,6 +417,13 @@ TEST_F(AnalysisPageTest, OneDriveIsAnalysedAtOnceAndListedFromItsRoot) {
     EXPECT_TRUE(Shown(page->Panel_Rechts->Handle()));
     EXPECT_TRUE(Shown(page->JvDirectoryListBox1->Handle()));
     EXPECT_EQ(page->JvDirectoryListBox1->Directory(), u"R:\\");
+    for (auto* b : {page->PellButton_Folders, page->PellButton_Files, page->PellButton_Formats,
+                    page->PellButton_Options, page->PellButton_Analyse}) {
+        SCOPED_TRACE(Utf16ToUtf8(b->Name()));
+        EXPECT_EQ(b->Height(), 33);
+        EXPECT_EQ(b->Top(), 12);
+        EXPECT_EQ(b->Font().Name(), u"Segoe UI");
+    }
 
     const std::vector<Row> expected = {
         {u"R:\\Eins", true, 9000, 1, 5},
