@@ -433,7 +433,10 @@ void ResultTree::EndUpdate() {
 
 template <typename IdAt>
 void ResultTree::Relink(NodeId parent, size_t count, IdAt idAt) {
+    // In sorted order the nodes lie anywhere: each is fetched a few steps ahead of its write.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) __builtin_prefetch(&At(idAt(i + kAhead)), 1);
         Node& n = At(idAt(i));
         n.next = idAt(i + 1 < count ? i + 1 : 0);
         n.bits &= ~kLastBit;
@@ -443,11 +446,15 @@ void ResultTree::Relink(NodeId parent, size_t count, IdAt idAt) {
     LastOf(parent) = last;
 }
 
-void ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descending,
+bool ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descending,
                            std::vector<NodeId>& scratch) {
     scratch.clear();
-    for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) scratch.push_back(c);
-    if (scratch.size() < 2) return;
+    bool deeper = false;
+    for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) {
+        scratch.push_back(c);
+        deeper = deeper || At(c).lastChild != kNoNode;
+    }
+    if (scratch.size() < 2) return deeper;
     if (descending) {
         std::stable_sort(scratch.begin(), scratch.end(),
                          [&](NodeId a, NodeId b) { return compare(a, b) > 0; });
@@ -456,6 +463,7 @@ void ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descendin
                          [&](NodeId a, NodeId b) { return compare(a, b) < 0; });
     }
     Relink(parent, scratch.size(), [&](size_t i) { return scratch[i]; });
+    return deeper;
 }
 
 namespace {
@@ -489,13 +497,15 @@ void RadixSort(std::vector<std::pair<uint64_t, NodeId>>& items) {
 
 }  // namespace
 
-void ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
+bool ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
                                 std::vector<std::pair<uint64_t, NodeId>>& scratch) {
     scratch.clear();
+    bool deeper = false;
     for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) {
         scratch.emplace_back(c < keys.size() ? keys[c] : 0, c);
+        deeper = deeper || At(c).lastChild != kNoNode;
     }
-    if (scratch.size() < 2) return;
+    if (scratch.size() < 2) return deeper;
     // Keys and ids side by side: the sort touches no node until the list is relinked.
     // Descending is ascending by the complemented key, which keeps ties in place as well.
     if (descending) {
@@ -508,18 +518,18 @@ void ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descen
         RadixSort(scratch);
     }
     Relink(parent, scratch.size(), [&](size_t i) { return scratch[i].second; });
+    return deeper;
 }
 
 template <typename SortOne>
 void ResultTree::SortLevels(NodeId parent, bool allLevels, SortOne sortOne) {
     if (parent != kNoNode && !IsValid(parent)) return;
-    sortOne(parent);
-    if (allLevels) {
-        // Each row's children are sorted before the walk descends into them.
+    // Each row's children are sorted before the walk descends into them. A level whose rows
+    // have no children is not walked again: after the sort its rows lie all over memory.
+    if (sortOne(parent) && allLevels) {
         NodeId cur = FirstChild(parent);
         while (cur != kNoNode) {
-            if (At(cur).lastChild != kNoNode) {
-                sortOne(cur);
+            if (At(cur).lastChild != kNoNode && sortOne(cur)) {
                 cur = FirstChild(cur);
                 continue;
             }
@@ -537,14 +547,14 @@ void ResultTree::SortChildren(NodeId parent, const Compare& compare, bool descen
                               bool allLevels) {
     std::vector<NodeId> scratch;
     SortLevels(parent, allLevels,
-               [&](NodeId level) { SortLevel(level, compare, descending, scratch); });
+               [&](NodeId level) { return SortLevel(level, compare, descending, scratch); });
 }
 
 void ResultTree::SortChildrenByKey(NodeId parent, const SortKeys& keys, bool descending,
                                    bool allLevels) {
     std::vector<std::pair<uint64_t, NodeId>> scratch;
     SortLevels(parent, allLevels,
-               [&](NodeId level) { SortLevelByKey(level, keys, descending, scratch); });
+               [&](NodeId level) { return SortLevelByKey(level, keys, descending, scratch); });
 }
 
 size_t ResultTree::BytesHeld() const {

@@ -70,6 +70,8 @@ class ResultTree {
     std::u16string FullPath(NodeId node) const;
     // The stored text: the segment of a derived row, the whole path of the others.
     std::u16string Text(NodeId node) const;
+    // Text(node) appended to out, without a string of its own.
+    void AppendTextTo(NodeId node, std::u16string& out) const { AppendText(At(node), out); }
     bool HasOwnPath(NodeId node) const;
     int64_t Size(NodeId node) const { return At(node).size; }
     uint32_t Folders(NodeId node) const {
@@ -212,9 +214,10 @@ class ResultTree {
     }
     void Changed();
     void CompactTexts();
-    void SortLevel(NodeId parent, const Compare& compare, bool descending,
+    // Sort the children of parent; true when one of them has children of its own.
+    bool SortLevel(NodeId parent, const Compare& compare, bool descending,
                    std::vector<NodeId>& scratch);
-    void SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
+    bool SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
                         std::vector<std::pair<uint64_t, NodeId>>& scratch);
     // Makes the children of parent the ring of idAt(0) .. idAt(count - 1), in this order.
     template <typename IdAt>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -80,7 +81,11 @@ class NameRanker {
             const bool pairBreak =
                 !batch.empty() && batch.back() >= 0xD800 && batch.back() < 0xDC00;
             if (batch.size() >= kBatchUnits || pairBreak) Flush(batch);
-            batch += tree.HasOwnPath(id) ? tree.Text(id) : tree.FullPath(id);
+            if (tree.HasOwnPath(id)) {
+                tree.AppendTextTo(id, batch);
+            } else {
+                batch += tree.FullPath(id);
+            }
             ids_.push_back(id);
             rawEnds_.push_back(batch.size());
         });
@@ -160,37 +165,45 @@ class NameRanker {
         bool SameKey(const Item& o) const { return key == o.key && rest == o.rest; }
     };
 
-    // Sorts items[begin, end) like operator<, least significant byte first, skipping the
-    // bytes that are the same in every item (shared starts, short pieces).
+    // Sorts items[begin, end) like operator<, most significant byte first: each byte splits
+    // the range into buckets that are sorted on their own, and a byte the same in the whole
+    // range (shared starts, short pieces) costs one count. The buckets soon fit in the cache,
+    // which a sort from the least significant byte never does. Equal items need no order.
     static void RadixSort(std::vector<Item>& items, size_t begin, size_t end,
                           std::vector<Item>& scratch) {
-        const size_t n = end - begin;
-        Item* a = items.data() + begin;
-        scratch.resize(n);
-        Item* b = scratch.data();
-        // Digit 0 is the rest, digits 1 to 8 the bytes of the key from its lowest up.
-        auto digit = [](const Item& item, int d) -> size_t {
-            return d == 0 ? item.rest : (item.key >> (8 * (d - 1))) & 0xFF;
-        };
-        std::array<std::array<size_t, 256>, 9> counts{};
-        for (size_t i = 0; i < n; ++i) {
-            for (int d = 0; d < 9; ++d) ++counts[d][digit(a[i], d)];
-        }
-        bool inScratch = false;
-        for (int d = 0; d < 9; ++d) {
-            std::array<size_t, 256>& c = counts[d];
-            if (c[digit(a[0], d)] == n) continue;
-            size_t at = 0;
-            for (size_t& v : c) {
-                const size_t k = v;
-                v = at;
-                at += k;
+        scratch.resize(end - begin);
+        SortFromDigit(items.data() + begin, scratch.data(), end - begin, 8);
+    }
+    // Digit 8 is the key's top byte, digit 1 its lowest, digit 0 the rest.
+    static size_t Digit(const Item& item, int d) {
+        return d == 0 ? item.rest : (item.key >> (8 * (d - 1))) & 0xFF;
+    }
+    static void SortFromDigit(Item* a, Item* tmp, size_t n, int d) {
+        constexpr size_t kSmall = 64;
+        for (; d >= 0; --d) {
+            if (n < kSmall) {
+                std::sort(a, a + n);
+                return;
             }
-            for (size_t i = 0; i < n; ++i) b[c[digit(a[i], d)]++] = a[i];
-            std::swap(a, b);
-            inScratch = !inScratch;
+            std::array<size_t, 256> counts{};
+            for (size_t i = 0; i < n; ++i) ++counts[Digit(a[i], d)];
+            if (counts[Digit(a[0], d)] == n) continue;
+            std::array<size_t, 256> at;
+            size_t sum = 0;
+            for (size_t v = 0; v < 256; ++v) {
+                at[v] = sum;
+                sum += counts[v];
+            }
+            for (size_t i = 0; i < n; ++i) tmp[at[Digit(a[i], d)]++] = a[i];
+            std::copy(tmp, tmp + n, a);
+            if (d == 0) return;
+            size_t from = 0;
+            for (size_t v = 0; v < 256; ++v) {
+                if (counts[v] > 1) SortFromDigit(a + from, tmp + from, counts[v], d - 1);
+                from += counts[v];
+            }
+            return;
         }
-        if (inScratch) std::copy(a, a + n, items.data() + begin);
     }
 
     // Upper-cases the names of the batch into a chunk of their own; the batch is small
@@ -236,13 +249,35 @@ class NameRanker {
             Load(items[i], depth);
         }
     }
+    // Eight units below 256 as eight bytes, the first one in the top byte (little-endian
+    // memory: the lanes are narrowed and byte-swapped without a loop per unit).
+    static uint64_t PackNarrow(const char16_t* p) {
+        uint64_t lanes[2];
+        std::memcpy(lanes, p, sizeof lanes);
+        uint64_t key = 0;
+        for (uint64_t x : lanes) {
+            x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+            x = (x | (x >> 16)) & 0xFFFFFFFFull;
+            key = (key << 32) | __builtin_bswap32(static_cast<uint32_t>(x));
+        }
+        return key;
+    }
+    // Four units as four 16-bit lanes, the first one on top (little-endian memory).
+    static uint64_t PackWide(const char16_t* p) {
+        uint64_t x;
+        std::memcpy(&x, p, sizeof x);
+        x = ((x & 0x0000FFFF0000FFFFull) << 16) | ((x >> 16) & 0x0000FFFF0000FFFFull);
+        return (x << 32) | (x >> 32);
+    }
     void Load(Item& item, uint32_t depth) const {
         const std::u16string_view name = names_[item.index];
         const size_t left = name.size() > depth ? name.size() - depth : 0;
         const uint32_t w = unitsPerPiece_;
         const uint32_t n = static_cast<uint32_t>(std::min<size_t>(left, w));
         uint64_t key = 0;
-        if (n > 0) {
+        if (std::endian::native == std::endian::little && n == w) {
+            key = unitBits_ == 8 ? PackNarrow(name.data() + depth) : PackWide(name.data() + depth);
+        } else if (n > 0) {
             const char16_t* p = name.data() + depth;
             for (uint32_t j = 0; j < n; ++j) key = (key << unitBits_) | p[j];
             // Units past the end count 0; names that end within the piece are equal when
@@ -281,6 +316,12 @@ class NameRanker {
             const std::u16string_view r = Name(items[i].index);
             const size_t n = std::min(common, r.size());
             size_t k = depth;
+            // Four units at a time while they agree.
+            for (uint64_t x, y; k + 4 <= n; k += 4) {
+                std::memcpy(&x, r.data() + k, sizeof x);
+                std::memcpy(&y, first.data() + k, sizeof y);
+                if (x != y) break;
+            }
             while (k < n && r[k] == first[k]) ++k;
             common = k;
         }

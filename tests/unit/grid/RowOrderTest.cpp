@@ -118,11 +118,17 @@ void CheckSortPathsAgree(const std::u16string (&parts)[N], int rows, uint32_t se
         const uint32_t count = rng() % 4;
         for (ResultTree* t : {&plain, &fast, &keyed}) Add(*t, path, size, count, count * 3 % 5);
     }
-    // A deep row too: the prepared comparer covers every level.
+    // Deep rows too: the prepared comparer covers every level, also below a level whose
+    // rows have no children of their own.
     for (ResultTree* t : {&plain, &fast, &keyed}) {
         const NodeId top = t->GetFirst();
-        t->AddNamedChild(top, u"child-b", false, 3);
+        const NodeId b = t->AddNamedChild(top, u"child-b", true, 3);
         t->AddNamedChild(top, u"child-a", false, 3);
+        const NodeId leafParent = t->AddNamedChild(t->NextSibling(top), u"leaves", true, 2);
+        t->AddNamedChild(leafParent, u"leaf-2", false, 1);
+        t->AddNamedChild(leafParent, u"leaf-1", false, 1);
+        t->AddNamedChild(b, u"grandchild-2", false, 1);
+        t->AddNamedChild(b, u"grandchild-1", false, 1);
     }
     for (int column = 0; column <= 6; ++column) {
         for (bool descending : {false, true}) {
