@@ -1,14 +1,12 @@
 #include "ParallelWalker.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
 
 namespace snap {
 
-using undel::TDATA_STREAM;
 using undel::TDIR_ITEM;
 using undel::TFILE_NAME;
 using undel::TFILE_RECORD;
@@ -26,41 +24,9 @@ size_t AlignUp(size_t n) {
     return (n + a - 1) & ~(a - 1);
 }
 
-// Bytes of one entry's piece: record, name, stream and characters side by side, as the
-// single-threaded walk lays them out.
+// Pieces are laid end to end in a worker's chunk, each starting aligned.
 size_t PieceBytes(size_t nameLength, bool withStream) {
-    return AlignUp(sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) +
-                   (withStream ? sizeof(TDATA_STREAM) : 0) + (nameLength + 1) * sizeof(char16_t));
-}
-
-// Fills a zeroed piece for e; returns the record.
-TFILE_RECORD* FillPiece(unsigned char* base, const Entry& e, bool withStream) {
-    auto* record = reinterpret_cast<TFILE_RECORD*>(base);
-    auto* name = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
-    unsigned char* rest = base + sizeof(TFILE_RECORD) + sizeof(TFILE_NAME);
-    TDATA_STREAM* stream = nullptr;
-    if (withStream) {
-        stream = reinterpret_cast<TDATA_STREAM*>(rest);
-        rest += sizeof(TDATA_STREAM);
-    }
-    auto* text = reinterpret_cast<char16_t*>(rest);
-    if (!e.name.empty()) std::memcpy(text, e.name.data(), e.name.size() * sizeof(char16_t));
-    const char16_t* empty = text + e.name.size();
-    name->Name = text;
-    name->DOSName = empty;
-    record->IsDir = e.isDir ? 1 : 0;
-    record->Attr = e.attr;
-    record->FileNames = name;
-    record->TimeCreation = e.created;
-    record->TimeLastAccess = e.accessed;
-    record->TimeLastWrite = e.written;
-    if (stream) {
-        stream->Name = empty;
-        stream->Size = e.size;
-        stream->ValidSize = e.size;
-        record->Streams = stream;
-    }
-    return record;
+    return AlignUp(RecordPieceBytes(nameLength, withStream));
 }
 
 }  // namespace
@@ -166,7 +132,7 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
         e.accessed = p.accessed;
         e.written = p.written;
         const bool withStream = !p.isDir && p.size > 0;
-        TFILE_RECORD* child = FillPiece(at, e, withStream);
+        TFILE_RECORD* child = FillRecordPiece(at, e, withStream);
         at += PieceBytes(p.nameLength, withStream);
         items[i].FileName = child->FileNames;
         items[i].aRecord = child;
@@ -256,7 +222,7 @@ TFILE_RECORD* ParallelWalker::Run(std::u16string_view rootName) {
         pacer_.Finish();
         return nullptr;
     }
-    TFILE_RECORD* root = FillPiece(piece, rootInfo, false);
+    TFILE_RECORD* root = FillRecordPiece(piece, rootInfo, false);
     ++stats_.folders;
     if (!opened) {
         ++stats_.unreadable;

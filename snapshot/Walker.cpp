@@ -18,14 +18,12 @@ constexpr size_t kEstimateDepth = 8;
 Walker::Walker(Arena& arena, FolderSource& source, Pacer& pacer)
     : arena_(arena), source_(source), pacer_(pacer) {}
 
-TFILE_RECORD* Walker::NewRecord(const Entry& e, TFILE_NAME*& nameOut) {
-    const bool withStream = !e.isDir && e.size > 0;
-    // One piece per entry: record, name, stream and characters side by side.
-    const size_t chars = (e.name.size() + 1) * sizeof(char16_t);
-    const size_t bytes =
-        sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (withStream ? sizeof(TDATA_STREAM) : 0) + chars;
-    auto* base = static_cast<unsigned char*>(arena_.Allocate(bytes, alignof(void*)));
-    if (!base) return nullptr;
+size_t RecordPieceBytes(size_t nameLength, bool withStream) {
+    return sizeof(TFILE_RECORD) + sizeof(TFILE_NAME) + (withStream ? sizeof(TDATA_STREAM) : 0) +
+           (nameLength + 1) * sizeof(char16_t);
+}
+
+TFILE_RECORD* FillRecordPiece(unsigned char* base, const Entry& e, bool withStream) {
     auto* record = reinterpret_cast<TFILE_RECORD*>(base);
     auto* name = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
     unsigned char* rest = base + sizeof(TFILE_RECORD) + sizeof(TFILE_NAME);
@@ -36,7 +34,7 @@ TFILE_RECORD* Walker::NewRecord(const Entry& e, TFILE_NAME*& nameOut) {
     }
     auto* text = reinterpret_cast<char16_t*>(rest);
     if (!e.name.empty()) std::memcpy(text, e.name.data(), e.name.size() * sizeof(char16_t));
-    // The arena hands out zeroed memory: the terminator, Flags, pointers and counts are 0.
+    // The piece is zeroed: the terminator, Flags, pointers and counts are 0.
     const char16_t* empty = text + e.name.size();
 
     name->Name = text;
@@ -53,7 +51,17 @@ TFILE_RECORD* Walker::NewRecord(const Entry& e, TFILE_NAME*& nameOut) {
         stream->ValidSize = e.size;
         record->Streams = stream;
     }
-    nameOut = name;
+    return record;
+}
+
+TFILE_RECORD* Walker::NewRecord(const Entry& e, TFILE_NAME*& nameOut) {
+    const bool withStream = !e.isDir && e.size > 0;
+    // The arena hands out zeroed memory.
+    auto* base = static_cast<unsigned char*>(
+        arena_.Allocate(RecordPieceBytes(e.name.size(), withStream), alignof(void*)));
+    if (!base) return nullptr;
+    TFILE_RECORD* record = FillRecordPiece(base, e, withStream);
+    nameOut = record->FileNames;
     return record;
 }
 

@@ -39,6 +39,11 @@ struct Entry {
     undel::FILETIME64 written{};
 };
 
+// One entry's records in one zeroed piece: record, name, the unnamed data stream (withStream)
+// and the name's characters side by side. The bytes a piece takes, and the piece filled for e.
+size_t RecordPieceBytes(size_t nameLength, bool withStream);
+undel::TFILE_RECORD* FillRecordPiece(unsigned char* base, const Entry& e, bool withStream);
+
 class EntrySink {
   public:
     // False: stop listing this folder.
