@@ -504,7 +504,8 @@ std::shared_ptr<ResultTree::SortKeys> NameRanks(const ResultTree& tree) {
     keys->assign(ids.empty() ? n : size_t{ids.back()} + 1, 0);
     std::vector<uint64_t> byNameOnly(ids.empty() ? 0 : n);
     uint64_t* const byName = ids.empty() ? keys->data() : byNameOnly.data();
-    if (static_cast<uint64_t>(names.Size()) <= UINT32_MAX) {
+    // Offsets of 32 bits keep the items small; two shifts, as size_t may have only 32 bits.
+    if ((names.Size() >> 16 >> 16) == 0) {
         NameRanker<uint32_t>(names).Rank(names, byName);
     } else {
         NameRanker<size_t>(names).Rank(names, byName);
