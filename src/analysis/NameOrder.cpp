@@ -29,6 +29,11 @@ namespace {
 // 64-bit piece, and the names take half the memory of UTF-16.
 constexpr char16_t kFirstLongUnit = 0xEF;
 
+// The names lie in chunks of 16 MiB; a place in them is the chunk's number and the place in
+// the chunk, which fit 32 bits as long as a 32-bit process can hold the chunks.
+constexpr int kChunkShift = 24;
+constexpr size_t kChunkMask = (size_t{1} << kChunkShift) - 1;
+
 char* PutLongUnit(char16_t u, char* out) {
     out[0] = static_cast<char>(0xF0 + (u >> 12));
     out[1] = static_cast<char>(((u >> 6) & 0x3F) + 1);
@@ -85,44 +90,49 @@ class UpperNames {
             batchEnds_.push_back(batch_.size());
         }
         Flush();
-        // Eight zero bytes after the last name: a piece is always read as a whole.
-        Reserve(used_ + 8);
-        std::fill(bytes_.get() + used_, bytes_.get() + used_ + 8, '\0');
-        used_ += 8;
+        EndChunk();
     }
 
     size_t Count() const { return starts_.size(); }
-    const char* Bytes() const { return bytes_.get(); }
-    size_t Size() const { return used_; }
-    // Where name k starts in Bytes().
+    // Where name k starts: chunk (start >> kChunkShift), at (start & kChunkMask).
     const std::vector<size_t>& Starts() const { return starts_; }
+    const std::vector<std::unique_ptr<char[]>>& Chunks() const { return chunks_; }
     // The row of name k; empty when name k is row k.
     const std::vector<NodeId>& Ids() const { return ids_; }
 
   private:
     static constexpr size_t kBatchUnits = 32 * 1024;  // code units gathered per flush
+    static constexpr size_t kChunkSize = kChunkMask + 1;
 
-    // Makes room for size bytes without clearing them.
-    void Reserve(size_t size) {
-        if (size <= capacity_) return;
-        const size_t capacity = std::max(size, capacity_ + capacity_ / 2);
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-        if (used_ > 0) std::memcpy(bigger.get(), bytes_.get(), used_);
-        bytes_ = std::move(bigger);
-        capacity_ = capacity;
+    // Makes room for a name of up to size bytes in the chunk in use, or starts a new one:
+    // chunks, not one block, so that a 32-bit process finds room for many names. The first
+    // one holds all names at the length of the first ones when they fit, and an eighth more.
+    void Room(size_t size) {
+        if (chunk_ != nullptr && chunkUsed_ + size + 8 <= chunkSize_) return;
+        EndChunk();
+        size_t chunkSize = kChunkSize;
+        if (chunks_.empty()) {
+            const uint64_t perName = batch_.size() / batchEnds_.size() + 2;
+            chunkSize =
+                static_cast<size_t>(std::min<uint64_t>(perName * count_ * 9 / 8, kChunkSize));
+        }
+        // A name larger than a chunk gets one of its own, as its first and only name.
+        chunkSize = std::max(chunkSize, size + 8);
+        chunks_.push_back(std::make_unique_for_overwrite<char[]>(chunkSize));
+        chunk_ = chunks_.back().get();
+        chunkSize_ = chunkSize;
+        chunkUsed_ = 0;
+    }
+    // Eight zero bytes after the last name of a chunk: a piece is always read as a whole.
+    void EndChunk() {
+        if (chunk_ == nullptr) return;
+        std::fill(chunk_ + chunkUsed_, chunk_ + chunkUsed_ + 8, '\0');
+        chunkUsed_ = chunkSize_;
     }
 
     // Upper-cases the gathered names and appends them to the byte buffer, in their order.
     void Flush() {
         if (batchEnds_.empty()) return;
-        if (capacity_ == 0) {
-            // Room for all names at the length of the first ones, and an eighth more:
-            // growing copies what is there.
-            const uint64_t perName = batch_.size() / batchEnds_.size() + 2;
-            Reserve(
-                static_cast<size_t>(std::min<uint64_t>(perName * count_ * 9 / 8, SIZE_MAX / 4)));
-        }
-        Reserve(used_ + 3 * batch_.size() + batchEnds_.size() + 8);
         // The names with units from 256 on go to the locale first, together.
         const bool anyWide = !haveTable_ || Or(batch_.data(), batch_.size()) >= 0x100;
         wide_.assign(batchEnds_.size(), false);
@@ -144,12 +154,14 @@ class UpperNames {
         }
         UpperCaseWide();
 
-        char* out = bytes_.get() + used_;
         from = 0;
         size_t w = 0, wideFrom = 0;
         for (size_t k = 0; k < batchEnds_.size(); ++k) {
             const size_t end = batchEnds_[k];
-            starts_.push_back(static_cast<size_t>(out - bytes_.get()));
+            const size_t units = wide_[k] ? wideEnds_[w] - wideFrom : end - from;
+            Room(3 * units + 1);
+            char* out = chunk_ + chunkUsed_;
+            starts_.push_back(((chunks_.size() - 1) << kChunkShift) + chunkUsed_);
             if (wide_[k]) {
                 const size_t wideEnd = wideEnds_[w++];
                 for (size_t i = wideFrom; i < wideEnd; ++i) out = PutUnit(wideUpper_[i], out);
@@ -158,9 +170,9 @@ class UpperNames {
                 out = PutNarrow(batch_.data() + from, end - from, out);
             }
             *out++ = '\0';
+            chunkUsed_ = static_cast<size_t>(out - chunk_);
             from = end;
         }
-        used_ = static_cast<size_t>(out - bytes_.get());
         batch_.clear();
         batchEnds_.clear();
     }
@@ -265,9 +277,10 @@ class UpperNames {
     bool plainAscii_ = false;  // the table maps the units below 128 as English does
 
     uint32_t count_ = 0;  // rows of the tree
-    std::unique_ptr<char[]> bytes_;
-    size_t capacity_ = 0;
-    size_t used_ = 0;
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* chunk_ = nullptr;  // the last chunk
+    size_t chunkSize_ = 0;
+    size_t chunkUsed_ = 0;
     std::vector<size_t> starts_;
     std::vector<NodeId> ids_;
 
@@ -289,7 +302,9 @@ class UpperNames {
 template <typename Offset>
 class NameRanker {
   public:
-    explicit NameRanker(const UpperNames& names) : bytes_(names.Bytes()) {}
+    explicit NameRanker(const UpperNames& names) {
+        for (const auto& chunk : names.Chunks()) chunks_.push_back(chunk.get());
+    }
 
     // Writes the rank of name k to ranks[k]: the first place of its name in name order.
     void Rank(const UpperNames& names, uint64_t* ranks) const {
@@ -381,9 +396,9 @@ class NameRanker {
             if (!level_.empty()) at_ = level_[0].begin;
         }
         // Where the name of the next item is read, then moves on; null past the last range.
-        const char* Next(const char* bytes) {
+        const char* Next(const NameRanker& ranker) {
             if (range_ >= level_.size()) return nullptr;
-            const char* p = bytes + items_[at_].start + level_[range_].depth;
+            const char* p = ranker.Name(items_[at_].start) + level_[range_].depth;
             if (++at_ >= level_[range_].end && ++range_ < level_.size()) at_ = level_[range_].begin;
             return p;
         }
@@ -401,14 +416,14 @@ class NameRanker {
     void LoadLevel(std::vector<Item>& items, std::vector<Range>& level) const {
         constexpr size_t kAhead = 16;
         Cursor ahead(items, level);
-        for (size_t k = 0; k < kAhead; ++k) ahead.Next(bytes_);
+        for (size_t k = 0; k < kAhead; ++k) ahead.Next(*this);
         for (Range& r : level) {
-            const uint64_t first = Piece(bytes_ + items[r.begin].start + r.depth);
+            const uint64_t first = Piece(Name(items[r.begin].start) + r.depth);
             uint64_t differ = 0;
             for (size_t i = r.begin; i < r.end; ++i) {
-                if (const char* p = ahead.Next(bytes_)) __builtin_prefetch(p);
+                if (const char* p = ahead.Next(*this)) __builtin_prefetch(p);
                 Item& item = items[i];
-                item.key = Piece(bytes_ + item.start + r.depth);
+                item.key = Piece(Name(item.start) + r.depth);
                 differ |= item.key ^ first;
             }
             r.top = differ != 0 ? (63 - std::countl_zero(differ)) / 8 + 1 : 0;
@@ -470,13 +485,13 @@ class NameRanker {
     // How far from depth on the names of a[0, n) agree, as a new depth. Never past the end of
     // the first name, and a name that ends earlier differs there by its zero byte.
     uint32_t CommonStart(const Item* a, size_t n, uint32_t depth) const {
-        const char* first = bytes_ + a[0].start;
+        const char* first = Name(a[0].start);
         size_t common = depth + std::strlen(first + depth);
         for (size_t i = 1; i < n && common > depth; ++i) {
-            const char* other = bytes_ + a[i].start;
+            const char* other = Name(a[i].start);
             size_t k = depth;
-            // Eight bytes at a time while they agree; the zero bytes at the end of the
-            // buffer keep the reads inside it.
+            // Eight bytes at a time while they agree; the zero bytes at the end of each
+            // chunk keep the reads inside it.
             for (uint64_t x, y; k + 8 <= common; k += 8) {
                 std::memcpy(&x, other + k, sizeof x);
                 std::memcpy(&y, first + k, sizeof y);
@@ -488,7 +503,11 @@ class NameRanker {
         return static_cast<uint32_t>(common);
     }
 
-    const char* bytes_;
+    const char* Name(Offset start) const {
+        return chunks_[start >> kChunkShift] + (start & kChunkMask);
+    }
+
+    std::vector<const char*> chunks_;
 };
 
 }  // namespace
@@ -504,8 +523,8 @@ std::shared_ptr<ResultTree::SortKeys> NameRanks(const ResultTree& tree) {
     keys->assign(ids.empty() ? n : size_t{ids.back()} + 1, 0);
     std::vector<uint64_t> byNameOnly(ids.empty() ? 0 : n);
     uint64_t* const byName = ids.empty() ? keys->data() : byNameOnly.data();
-    // Offsets of 32 bits keep the items small; two shifts, as size_t may have only 32 bits.
-    if ((names.Size() >> 16 >> 16) == 0) {
+    // Places of 32 bits keep the items small.
+    if (names.Chunks().size() <= (size_t{1} << (32 - kChunkShift))) {
         NameRanker<uint32_t>(names).Rank(names, byName);
     } else {
         NameRanker<size_t>(names).Rank(names, byName);

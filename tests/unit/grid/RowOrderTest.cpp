@@ -107,15 +107,17 @@ TEST(RowOrderTest, NameCompareUsesTheLocalesUpperCase) {
 
 // Sorts rows made of random parts by every column with the plain compare, the prepared
 // comparer and the keys; all three must give the same order. Some rows are deleted again, so
-// that the ids of the rows have holes.
+// that the ids of the rows have holes. Rows from longFrom on (when given) get a long tail.
 template <size_t N>
-void CheckSortPathsAgree(const std::u16string (&parts)[N], int rows, uint32_t seed) {
+void CheckSortPathsAgree(const std::u16string (&parts)[N], int rows, uint32_t seed,
+                         int longFrom = -1) {
     std::mt19937 rng(seed);
     ResultTree plain, fast, keyed;
     for (int i = 0; i < rows; ++i) {
         std::u16string path;
         const int n = static_cast<int>(rng() % 8);
         for (int k = 0; k < n; ++k) path += parts[rng() % N];
+        if (longFrom >= 0 && i >= longFrom) path += std::u16string(300 + rng() % 3, u'q');
         const int64_t size = static_cast<int64_t>(rng() % 5) - 1;
         const uint32_t count = rng() % 4;
         for (ResultTree* t : {&plain, &fast, &keyed}) Add(*t, path, size, count, count * 3 % 5);
@@ -225,6 +227,10 @@ const std::u16string kUncommonParts[] = {u"C:\\Users\\",
 
 TEST(RowOrderTest, PreparedComparerSortsUncommonNamesLikeThePlainCompare) {
     CheckSortPathsAgree(kUncommonParts, 9000, 11);
+    // Short names first and long ones after them: the names no longer fit where the first
+    // ones were put.
+    const std::u16string shortParts[] = {u"a", u"B", u"ä", u"\\"};
+    CheckSortPathsAgree(shortParts, 9000, 14, 6000);
 }
 
 // The prepared comparer and the keys take the user's locale as the plain compare does, also
