@@ -527,22 +527,38 @@ std::u16string ResultTree::Text(NodeId node) const {
 }
 
 std::u16string ResultTree::FullPath(NodeId node) const {
+    std::u16string path;
+    AppendFullPathTo(node, path);
+    return path;
+}
+
+void ResultTree::AppendFullPathTo(NodeId node, std::u16string& out) const {
     if (Flat()) {
         const NodeId s = SourceRow(node);
-        return s == kNoNode ? std::u16string() : source_->FullPath(s);
+        if (s != kNoNode) source_->AppendFullPathTo(s, out);
+        return;
     }
-    // Up to the nearest row that holds its whole path, then the segments back down.
-    std::vector<NodeId> chain;
+    // Up to the nearest row that holds its whole path, then the segments back down. A sort of
+    // a flat list by name asks this of every row: the usual depths need no allocation.
+    NodeId shallow[64];
+    std::vector<NodeId> deep;
+    size_t depth = 0;
     for (NodeId cur = node;; cur = At(cur).parent) {
-        chain.push_back(cur);
+        if (depth < std::size(shallow)) {
+            shallow[depth] = cur;
+        } else {
+            if (deep.empty()) deep.assign(shallow, shallow + depth);
+            deep.push_back(cur);
+        }
+        ++depth;
         if (At(cur).bits & kOwnPathBit) break;
     }
-    std::u16string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (it != chain.rbegin() && path.size() > 3) path += u'\\';
-        AppendText(At(*it), path);
+    const NodeId* chain = deep.empty() ? shallow : deep.data();
+    const size_t start = out.size();
+    for (size_t i = depth; i-- > 0;) {
+        if (i + 1 != depth && out.size() - start > 3) out += u'\\';
+        AppendText(At(chain[i]), out);
     }
-    return path;
 }
 
 TSizeNode ResultTree::Row(NodeId node) const {

@@ -99,12 +99,14 @@ class ResultTree {
     // image on it changes nothing.
     TSizeNode Row(NodeId node) const;
     std::u16string FullPath(NodeId node) const;
+    // FullPath(node) appended to out, without a string of its own.
+    void AppendFullPathTo(NodeId node, std::u16string& out) const;
     // The stored text: the segment of a derived row, the whole path of the others.
     std::u16string Text(NodeId node) const;
     // Text(node) appended to out, without a string of its own.
     void AppendTextTo(NodeId node, std::u16string& out) const {
         if (Flat()) {
-            out += FullPath(node);
+            AppendFullPathTo(node, out);
         } else {
             AppendText(At(node), out);
         }

@@ -600,3 +600,26 @@ TEST(ResultTree, ReferenceRowsGoWithTheirSourceRowsBeforeTheSlotsAreReused) {
 
 }  // namespace
 }  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+TEST(ResultTree, PathsOfDeepRowsAreWholeAtAnyDepth) {
+    ResultTree t;
+    NodeId n = t.AddChild(kNoNode, Top(u"C:\\"));
+    std::u16string expected = u"C:\\";
+    for (int depth = 1; depth <= 200; ++depth) {
+        n = t.AddNamedChild(n, u"d" + ToDecimal(depth), true, 0);
+        if (depth > 1) expected += u'\\';
+        expected += u"d" + ToDecimal(depth);
+        if (depth == 63 || depth == 64 || depth == 65 || depth == 200) {
+            ASSERT_EQ(t.FullPath(n), expected) << depth;
+        }
+    }
+    std::u16string appended = u"x";
+    t.AppendFullPathTo(n, appended);
+    EXPECT_EQ(appended, u"x" + expected);
+}
+
+}  // namespace
+}  // namespace orv::analysis
