@@ -1,7 +1,9 @@
 // The folder walk on one thread against the parallel walk on the same folder, in turns so a
-// busy machine slows both alike: parallel_walk_bench [folder] [rounds] [threads]. Prints the
-// medians, their ratio, the arena bytes per entry of both and the longest gap between two
-// polls and the time a stop takes in the parallel walk. Builds natively and for Windows.
+// busy machine slows all alike: parallel_walk_bench [folder] [rounds] [threads,threads,...].
+// Prints the medians, their ratios, the arena bytes per entry and the longest gap between two
+// polls of each, and the time a stop takes in the parallel walk. Builds natively and for
+// Windows, where every walk runs twice: reading folders through the directory queries and
+// through the find calls.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,7 +53,12 @@ struct Result {
     double maxGapMs;
 };
 
-Result WalkOnce(const std::u16string& root, unsigned threads) {
+Result WalkOnce(const std::u16string& root, unsigned threads, bool queries = true) {
+#ifdef _WIN32
+    snap::UseDirectoryQueries(queries);
+#else
+    (void)queries;
+#endif
     snap::Arena arena;
     PollLog log;
     log.last = Clock::now();
@@ -101,33 +108,72 @@ double StopLatencyMs(const std::u16string& root, unsigned threads, double afterS
     return std::chrono::duration<double, std::milli>(end - ctx.log.stoppedAt).count();
 }
 
+struct Config {
+    unsigned threads;  // 0: the walk on one thread
+    bool queries;
+    std::vector<double> seconds;
+    Result last{};
+};
+
+std::string Label(const Config& c) {
+    std::string s = c.threads == 0 ? "one thread" : std::to_string(c.threads) + " threads";
+#ifdef _WIN32
+    s += c.queries ? ", queries" : ", find calls";
+#endif
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : "/usr";
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    const unsigned threads = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3]))
-                                      : snap::ParallelWalker::DefaultThreads();
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::vector<unsigned> counts;
+    if (argc > 3) {
+        for (const char* p = argv[3]; *p;) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(p, &end, 10);
+            if (end == p) break;
+            if (n > 0) counts.push_back(static_cast<unsigned>(n));
+            p = *end == ',' ? end + 1 : end;
+        }
+    }
+    if (counts.empty()) counts.push_back(snap::ParallelWalker::DefaultThreads());
     std::u16string root;
     snap::NameToUtf16(folder, root);
-    WalkOnce(root, 0);  // warm-up
-    std::vector<double> single, parallel;
-    Result s{}, p{};
-    for (int r = 0; r < rounds; ++r) {
-        s = WalkOnce(root, 0);
-        p = WalkOnce(root, threads);
-        single.push_back(s.seconds);
-        parallel.push_back(p.seconds);
+
+    std::vector<Config> configs;
+#ifdef _WIN32
+    const bool both[] = {false, true};
+#else
+    const bool both[] = {true};
+#endif
+    for (bool queries : both) {
+        configs.push_back(Config{0, queries, {}, {}});
+        for (unsigned n : counts) configs.push_back(Config{n, queries, {}, {}});
     }
-    const double ms = Median(single), mp = Median(parallel);
-    std::printf("%s: %llu entries, median of %d rounds\n", folder.c_str(),
-                static_cast<unsigned long long>(s.entries), rounds);
-    std::printf("  one thread    %8.3f s  %6.1f arena bytes per entry  longest poll gap %.1f ms\n",
-                ms, double(s.arenaBytes) / double(s.entries ? s.entries : 1), s.maxGapMs);
-    std::printf("  %u threads     %8.3f s  %6.1f arena bytes per entry  longest poll gap %.1f ms\n",
-                threads, mp, double(p.arenaBytes) / double(p.entries ? p.entries : 1), p.maxGapMs);
-    std::printf("  parallel / one thread = %.2f\n", mp / ms);
-    std::printf("  stop asked after half a walk ends it in %.1f ms\n",
-                StopLatencyMs(root, threads, mp / 2));
+    WalkOnce(root, 0);  // warm-up
+    for (int r = 0; r < rounds; ++r) {
+        for (Config& c : configs) {
+            c.last = WalkOnce(root, c.threads, c.queries);
+            c.seconds.push_back(c.last.seconds);
+        }
+    }
+    std::printf("%s: %llu entries, median of %d rounds, taken in turns\n", folder.c_str(),
+                static_cast<unsigned long long>(configs[0].last.entries), rounds);
+    const double base = Median(configs[0].seconds);
+    for (const Config& c : configs) {
+        const double m = Median(c.seconds);
+        const Result& x = c.last;
+        std::printf(
+            "  %-24s %8.3f s  x%.2f  %6.1f arena bytes per entry  longest poll gap %.1f ms\n",
+            Label(c).c_str(), m, m / base, double(x.arenaBytes) / double(x.entries ? x.entries : 1),
+            x.maxGapMs);
+    }
+    std::printf("  (x: median against the first line's)\n");
+    const unsigned stopThreads = counts.front();
+    const double half = Median(configs.back().seconds) / 2;
+    std::printf("  stop asked after half a walk ends it in %.1f ms (%u threads)\n",
+                StopLatencyMs(root, stopThreads, half), stopThreads);
     return 0;
 }

@@ -80,6 +80,17 @@ void* Arena::Allocate(size_t bytes, size_t align) {
     return nullptr;
 }
 
+size_t Arena::Room(size_t align) const {
+    if (!current_ || align == 0 || (align & (align - 1)) != 0) return 0;
+    const auto base = reinterpret_cast<uintptr_t>(current_->Payload());
+    const uintptr_t at = (base + current_->used + align - 1) & ~(uintptr_t{align} - 1);
+    const size_t offset = at - base;
+    if (offset >= current_->size) return 0;
+    const size_t room = current_->size - offset;
+    // Larger requests get a block of their own.
+    return room < blockSize_ / 4 ? room : blockSize_ / 4;
+}
+
 bool Arena::Charge(size_t bytes) {
     if (reserved_ + charged_ > limit_ || bytes > limit_ - reserved_ - charged_) return false;
     charged_ += bytes;

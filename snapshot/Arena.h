@@ -22,6 +22,10 @@ class Arena {
     // Zero-filled bytes; null when the system or the limit refuses.
     void* Allocate(size_t bytes, size_t align = alignof(void*));
 
+    // The most bytes Allocate(bytes, align) hands out of the block in use without taking a new
+    // one from the system; 0 when there is none.
+    size_t Room(size_t align = alignof(void*)) const;
+
     // Zero-filled array of n objects of a trivial type; null on failure or n == 0.
     template <class T>
     T* NewArray(size_t n) {

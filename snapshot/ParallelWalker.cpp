@@ -35,29 +35,21 @@ size_t PieceBytes(size_t nameLength, bool withStream) {
 struct ParallelWalker::Worker final : EntrySink {
     explicit Worker(const std::atomic<bool>& halt) : halt_(halt) {}
 
-    struct Pending {
-        size_t nameOffset;
-        size_t nameLength;
-        bool isDir;
-        bool enter;
-        uint32_t attr;
-        uint64_t size;
-        uint64_t id;
-        undel::FILETIME64 created, accessed, written;
-    };
-
     bool Add(const Entry& e) override {
-        if (pending.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-            return false;
-        pending.push_back(Pending{names.size(), e.name.size(), e.isDir, e.isDir && e.enter, e.attr,
-                                  e.size, e.id, e.created, e.accessed, e.written});
-        names.append(e.name);
+        if (pending.Full()) return false;
+        pending.Add(e);
         return !halt_.load(std::memory_order_relaxed);
     }
 
+    // A stretch of a folder's records lying end to end: pieces up to end start at start.
+    struct Run {
+        unsigned char* start;
+        size_t end;
+    };
+
     const std::atomic<bool>& halt_;
-    std::vector<Pending> pending;
-    std::u16string names;
+    PendingEntries pending;
+    std::vector<Run> runs;
     std::vector<std::u16string_view> path;
     std::vector<uint64_t> ancestorIds;
     std::vector<const Task*> chain;
@@ -96,52 +88,62 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
         if (t->parent) w.path.emplace_back(t->record->FileNames->Name);
         if (k > 0) w.ancestorIds.push_back(t->id);
     }
-    w.pending.clear();
-    w.names.clear();
+    w.pending.Clear();
     if (!cursor.List(w.path, w.ancestorIds, w)) {
         ++stats.unreadable;
         return;
     }
     // A folder listed only in part (stop, or the count limit with a stop) stays empty.
-    if (halt_.load() || w.pending.empty()) return;
+    const size_t n = w.pending.Size();
+    if (halt_.load() || n == 0) return;
 
-    const size_t n = w.pending.size();
-    size_t bytes = AlignUp(n * sizeof(TDIR_ITEM));
-    for (const auto& p : w.pending) bytes += PieceBytes(p.nameLength, !p.isDir && p.size > 0);
-    unsigned char* block = nullptr;
+    // The records are carved in runs that fill what the arena's block in use has left, as the
+    // walk on one thread fills it record by record: a folder's records in one piece would leave
+    // the rest of a block unused whenever they do not fit.
+    TDIR_ITEM* items = nullptr;
+    w.runs.clear();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        block = static_cast<unsigned char*>(arena_.Allocate(bytes, alignof(void*)));
+        items = static_cast<TDIR_ITEM*>(arena_.Allocate(n * sizeof(TDIR_ITEM), alignof(void*)));
+        for (size_t i = 0; items && i < n;) {
+            const size_t room = arena_.Room();
+            size_t bytes = 0;
+            size_t end = i;
+            while (end < n && bytes + w.pending.PieceBytes(end) <= room)
+                bytes += w.pending.PieceBytes(end++);
+            if (end == i) bytes = w.pending.PieceBytes(end++);  // starts a block
+            auto* start = static_cast<unsigned char*>(arena_.Allocate(bytes, alignof(void*)));
+            if (!start) {
+                items = nullptr;
+                break;
+            }
+            w.runs.push_back(Worker::Run{start, end});
+            i = end;
+        }
     }
-    if (!block) {
+    if (!items) {
         outOfMemory_.store(true);
         Halt();
         return;
     }
-    auto* items = reinterpret_cast<TDIR_ITEM*>(block);
-    unsigned char* at = block + AlignUp(n * sizeof(TDIR_ITEM));
     size_t toEnter = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const auto& p = w.pending[i];
-        Entry e;
-        e.name = std::u16string_view(w.names).substr(p.nameOffset, p.nameLength);
-        e.isDir = p.isDir;
-        e.attr = p.attr;
-        e.size = p.size;
-        e.created = p.created;
-        e.accessed = p.accessed;
-        e.written = p.written;
-        const bool withStream = !p.isDir && p.size > 0;
-        TFILE_RECORD* child = FillRecordPiece(at, e, withStream);
-        at += PieceBytes(p.nameLength, withStream);
-        items[i].FileName = child->FileNames;
-        items[i].aRecord = child;
-        if (p.enter) ++toEnter;
-        if (p.isDir) {
-            ++stats.folders;
-        } else {
-            ++stats.files;
-            stats.bytes += p.size;
+    size_t next = 0;
+    for (const Worker::Run& run : w.runs) {
+        unsigned char* at = run.start;
+        for (; next < run.end; ++next) {
+            const size_t i = next;
+            const Entry e = w.pending.Get(i);
+            TFILE_RECORD* child = FillRecordPiece(at, e, !e.isDir && e.size > 0);
+            at += w.pending.PieceBytes(i);
+            items[i].FileName = child->FileNames;
+            items[i].aRecord = child;
+            if (e.enter) ++toEnter;
+            if (e.isDir) {
+                ++stats.folders;
+            } else {
+                ++stats.files;
+                stats.bytes += e.size;
+            }
         }
     }
     // Linked in one step, complete.
@@ -153,8 +155,9 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
     try {
         // Last first on the stack, so the first subfolder is listed next.
         for (size_t i = n; i-- > 0;) {
-            if (!w.pending[i].enter) continue;
-            tasks_.push_back(Task{items[i].aRecord, &task, w.pending[i].id});
+            const Entry e = w.pending.Get(i);
+            if (!e.enter) continue;
+            tasks_.push_back(Task{items[i].aRecord, &task, e.id});
             queue_.push_back(&tasks_.back());
         }
     } catch (...) {

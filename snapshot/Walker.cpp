@@ -23,6 +23,48 @@ size_t RecordPieceBytes(size_t nameLength, bool withStream) {
            (nameLength + 1) * sizeof(char16_t);
 }
 
+namespace {
+// Scratch kept between folders: more goes back after a wider folder.
+constexpr size_t kKeptPending = 4096;
+}  // namespace
+
+void PendingEntries::Add(const Entry& e) {
+    items_.push_back(Item{names_.size(), e.name.size(), e.isDir, e.isDir && e.enter, e.attr, e.size,
+                          e.id, e.created, e.accessed, e.written});
+    names_.append(e.name);
+}
+
+Entry PendingEntries::Get(size_t i) const {
+    const Item& p = items_[i];
+    Entry e;
+    e.name = std::u16string_view(names_).substr(p.nameOffset, p.nameLength);
+    e.isDir = p.isDir;
+    e.enter = p.enter;
+    e.attr = p.attr;
+    e.size = p.size;
+    e.id = p.id;
+    e.created = p.created;
+    e.accessed = p.accessed;
+    e.written = p.written;
+    return e;
+}
+
+size_t PendingEntries::PieceBytes(size_t i) const {
+    const Item& p = items_[i];
+    constexpr size_t a = alignof(void*);
+    return (RecordPieceBytes(p.nameLength, !p.isDir && p.size > 0) + a - 1) & ~(a - 1);
+}
+
+void PendingEntries::Clear() {
+    if (items_.capacity() > kKeptPending) {
+        std::vector<Item>().swap(items_);
+        std::u16string().swap(names_);
+    } else {
+        items_.clear();
+        names_.clear();
+    }
+}
+
 TFILE_RECORD* FillRecordPiece(unsigned char* base, const Entry& e, bool withStream) {
     auto* record = reinterpret_cast<TFILE_RECORD*>(base);
     auto* name = reinterpret_cast<TFILE_NAME*>(base + sizeof(TFILE_RECORD));
@@ -66,46 +108,35 @@ TFILE_RECORD* Walker::NewRecord(const Entry& e, TFILE_NAME*& nameOut) {
 }
 
 bool Walker::Add(const Entry& e) {
-    // A folder wider than the record's signed count can say is cut at that count.
-    if (pending_.size() >= static_cast<size_t>(std::numeric_limits<int32_t>::max())) return false;
-    pending_.push_back(Pending{pendingNames_.size(), e.name.size(), e.isDir, e.isDir && e.enter,
-                               e.attr, e.size, e.created, e.accessed, e.written});
-    pendingNames_.append(e.name);
+    if (pending_.Full()) return false;
+    pending_.Add(e);
     return pacer_.Tick();
 }
 
 bool Walker::ListInto(TFILE_RECORD* record) {
-    pending_.clear();
-    pendingNames_.clear();
+    pending_.Clear();
     source_.List(*this);
-    if (pending_.empty() || pacer_.Stopped()) return true;
+    if (pending_.Size() == 0 || pacer_.Stopped()) return true;
 
-    auto* items = arena_.NewArray<TDIR_ITEM>(pending_.size());
+    auto* items = arena_.NewArray<TDIR_ITEM>(pending_.Size());
     if (!items) return false;
     record->DirItems = items;
     record->NumDirItems = 0;
-    for (const Pending& p : pending_) {
-        Entry e;
-        e.name = std::u16string_view(pendingNames_).substr(p.nameOffset, p.nameLength);
-        e.isDir = p.isDir;
-        e.attr = p.attr;
-        e.size = p.size;
-        e.created = p.created;
-        e.accessed = p.accessed;
-        e.written = p.written;
+    for (size_t i = 0; i < pending_.Size(); ++i) {
+        const Entry e = pending_.Get(i);
         TFILE_NAME* name = nullptr;
         TFILE_RECORD* child = NewRecord(e, name);
         if (!child) return false;  // the items filled so far stay valid
         TDIR_ITEM& item = items[record->NumDirItems];
         item.FileName = name;
         item.aRecord = child;
-        if (p.enter) toEnter_.push_back(record->NumDirItems);
+        if (e.enter) toEnter_.push_back(record->NumDirItems);
         ++record->NumDirItems;
-        if (p.isDir) {
+        if (e.isDir) {
             ++stats_.folders;
         } else {
             ++stats_.files;
-            stats_.bytes += p.size;
+            stats_.bytes += e.size;
         }
         // A very wide folder takes a while to copy as well.
         if (!pacer_.Tick()) break;

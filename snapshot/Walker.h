@@ -2,6 +2,7 @@
 // The portable part of a walk: a back-end lists folders, the walker turns what it lists into
 // snapshot records in the arena. Depth first, with an explicit stack, so thousands of levels
 // cost heap, not stack.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,6 +44,38 @@ struct Entry {
 // and the name's characters side by side. The bytes a piece takes, and the piece filled for e.
 size_t RecordPieceBytes(size_t nameLength, bool withStream);
 undel::TFILE_RECORD* FillRecordPiece(unsigned char* base, const Entry& e, bool withStream);
+
+// A folder's entries as listed, kept until its records are made: a back-end's names last only
+// until its next entry.
+class PendingEntries {
+  public:
+    // A record counts its entries in 32 bits, signed: a wider folder is cut there.
+    bool Full() const { return items_.size() >= static_cast<size_t>(INT32_MAX); }
+    // Keeps a copy; only a folder is entered.
+    void Add(const Entry& e);
+    size_t Size() const { return items_.size(); }
+    // The entry as added; its name points into this list until the next Add or Clear.
+    Entry Get(size_t i) const;
+    // Bytes the entry's records take in one piece (RecordPieceBytes, rounded up to pointer
+    // alignment so pieces can lie end to end).
+    size_t PieceBytes(size_t i) const;
+    // Empties the list; the memory of a very wide folder goes back.
+    void Clear();
+
+  private:
+    struct Item {
+        size_t nameOffset;
+        size_t nameLength;
+        bool isDir;
+        bool enter;
+        uint32_t attr;
+        uint64_t size;
+        uint64_t id;
+        undel::FILETIME64 created, accessed, written;
+    };
+    std::vector<Item> items_;
+    std::u16string names_;
+};
 
 class EntrySink {
   public:
@@ -90,15 +123,6 @@ class Walker final : private EntrySink, private ProgressEstimate {
     const WalkStats& Stats() const { return stats_; }
 
   private:
-    struct Pending {
-        size_t nameOffset;
-        size_t nameLength;
-        bool isDir;
-        bool enter;
-        uint32_t attr;
-        uint64_t size;
-        undel::FILETIME64 created, accessed, written;
-    };
     // A folder on the current chain; its children to enter are toEnter_[first, end).
     struct Frame {
         undel::TFILE_RECORD* record;
@@ -119,8 +143,7 @@ class Walker final : private EntrySink, private ProgressEstimate {
     Arena& arena_;
     FolderSource& source_;
     Pacer& pacer_;
-    std::vector<Pending> pending_;  // children of the folder being listed, reused
-    std::u16string pendingNames_;
+    PendingEntries pending_;  // children of the folder being listed
     std::vector<Frame> frames_;
     std::vector<int32_t> toEnter_;  // child indices, frame after frame
     WalkStats stats_;

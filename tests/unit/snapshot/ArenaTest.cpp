@@ -56,6 +56,29 @@ TEST(SnapshotArena, LargeRequestsGetTheirOwnBlockWithoutWastingTheCurrentOne) {
     EXPECT_EQ(small2, small1 + 16);
 }
 
+// Room tells how much the block in use still takes: that much comes from it, one byte more
+// (where the block has that much left) does not.
+TEST(SnapshotArena, RoomIsWhatTheBlockInUseStillTakes) {
+    snap::Arena arena(64 * 1024);
+    EXPECT_EQ(arena.Room(), 0u);
+    auto* first = static_cast<unsigned char*>(arena.Allocate(3, 1));
+    ASSERT_NE(first, nullptr);
+    // Capped at the size above which a request gets a block of its own.
+    EXPECT_EQ(arena.Room(8), 16u * 1024);
+    for (size_t i = 0; i < 4; ++i) ASSERT_NE(arena.Allocate(16 * 1024 - 8, 8), nullptr);
+    const size_t blocks = arena.BlockCount();
+    const size_t room = arena.Room(8);
+    ASSERT_GT(room, 0u);
+    ASSERT_LT(room, 16u * 1024);
+    auto* last = static_cast<unsigned char*>(arena.Allocate(room, 8));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(arena.BlockCount(), blocks);
+    EXPECT_LT(last, first + 64 * 1024);
+    EXPECT_EQ(arena.Room(8), 0u);
+    ASSERT_NE(arena.Allocate(1, 1), nullptr);
+    EXPECT_EQ(arena.BlockCount(), blocks + 1);
+}
+
 TEST(SnapshotArena, LimitRefusesCleanlyAndResetMakesRoomAgain) {
     snap::Arena arena(4096, 64 * 1024);
     size_t handed = 0;

@@ -219,6 +219,56 @@ TEST(SnapshotWin32Walk, WalksUnicodeNamesLongPathsAndLargeSizes) {
     }
 }
 
+// The directory queries and the find calls list the same entries, on the fixture and on the
+// whole of drive C: (folder links, system folders, the fixture's long paths), for both walks.
+TEST(SnapshotWin32Walk, DirectoryQueriesListWhatTheFindCallsList) {
+    Fixture f;
+    ASSERT_TRUE(f.ok());
+    struct Walked {
+        snap::Arena arena;
+        TFILE_RECORD* root = nullptr;
+        snap::WalkStats stats;
+        bool complete = false;
+    };
+    auto walk = [](const std::u16string& rootPath, bool queries, unsigned threads, Walked& w) {
+        snap::UseDirectoryQueries(queries);
+        snap::Pacer pacer(nullptr, nullptr);
+        if (threads == 0) {
+            auto source = snap::MakeFolderSource(rootPath);
+            ASSERT_NE(source, nullptr);
+            snap::Walker walker(w.arena, *source, pacer);
+            w.root = walker.Run(rootPath);
+            w.stats = walker.Stats();
+            w.complete = walker.Complete() && walker.RootOpened();
+        } else {
+            auto lister = snap::MakeFolderLister(rootPath);
+            ASSERT_NE(lister, nullptr);
+            snap::ParallelWalker walker(w.arena, *lister, pacer, threads);
+            w.root = walker.Run(rootPath);
+            w.stats = walker.Stats();
+            w.complete = walker.Complete() && walker.RootOpened();
+        }
+        snap::UseDirectoryQueries(true);
+    };
+    for (const std::u16string& rootPath : {f.Root(), std::u16string(u"C:\\")}) {
+        SCOPED_TRACE(snaptest::Utf8(rootPath));
+        Walked found;
+        walk(rootPath, false, 0, found);
+        ASSERT_TRUE(found.complete);
+        for (unsigned threads : {0u, 2u}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            Walked queried;
+            walk(rootPath, true, threads, queried);
+            ASSERT_TRUE(queried.complete);
+            EXPECT_EQ(queried.stats.files, found.stats.files);
+            EXPECT_EQ(queried.stats.folders, found.stats.folders);
+            EXPECT_EQ(queried.stats.bytes, found.stats.bytes);
+            EXPECT_EQ(queried.stats.unreadable, found.stats.unreadable);
+            EXPECT_EQ(snaptest::FirstDifference(found.root, queried.root), "");
+        }
+    }
+}
+
 // undelete.dll beside the test executable, as the program finds it beside itself.
 class Dll {
   public:
@@ -256,31 +306,39 @@ undel::BOOL32 UNDEL_STDCALL Callback(int32_t cmd, const char16_t*, int32_t progr
     return cmd == undel::kCmdPoll ? 0 : 1;
 }
 
-struct Analysis {
+// One analysis through the library; the snapshot (and so every record the summary points to)
+// lives as long as the analysis.
+class Analysis {
+  public:
+    Analysis(const Dll& dll, const std::u16string& root) : dll_(dll) {
+        vol_ = dll.T().NewVolume();
+        if (!vol_) return;
+        opened = dll.T().OpenVolume(vol_, root.c_str());
+        if (!opened) return;
+        snap_ = dll.T().NewSnapshot(vol_);
+        if (!snap_) return;
+        TFILE_RECORD* tree = nullptr;
+        updated = dll.T().UpdateSnapshot(snap_, 1, &tree, Callback, &log, nullptr);
+        summary = snaptest::Summarize(tree);
+    }
+    ~Analysis() {
+        if (snap_) dll_.T().FreeSnapshot(snap_);
+        if (vol_ && opened) dll_.T().CloseVolume(vol_);
+        if (vol_) dll_.T().FreeVolume(vol_);
+    }
+    Analysis(const Analysis&) = delete;
+    Analysis& operator=(const Analysis&) = delete;
+
     undel::BOOL32 opened = 0;
     undel::BOOL32 updated = 0;
     snaptest::TreeSummary summary;
     Log log;
-};
 
-Analysis Analyse(const Dll& dll, const std::u16string& root) {
-    Analysis a;
-    undel::HVOLUME vol = dll.T().NewVolume();
-    if (!vol) return a;
-    a.opened = dll.T().OpenVolume(vol, root.c_str());
-    if (a.opened) {
-        undel::HSNAPSHOT snap = dll.T().NewSnapshot(vol);
-        if (snap) {
-            TFILE_RECORD* tree = nullptr;
-            a.updated = dll.T().UpdateSnapshot(snap, 1, &tree, Callback, &a.log, nullptr);
-            a.summary = snaptest::Summarize(tree);
-            dll.T().FreeSnapshot(snap);
-        }
-        dll.T().CloseVolume(vol);
-    }
-    dll.T().FreeVolume(vol);
-    return a;
-}
+  private:
+    const Dll& dll_;
+    undel::HVOLUME vol_ = nullptr;
+    undel::HSNAPSHOT snap_ = nullptr;
+};
 
 TEST(SnapshotWin32Dll, LoadsBesideTheProgramAndDeliversTheFixtureTree) {
     Dll dll;
@@ -289,7 +347,7 @@ TEST(SnapshotWin32Dll, LoadsBesideTheProgramAndDeliversTheFixtureTree) {
     EXPECT_EQ(dll.version()(), 0x00010000u);
     Fixture f;
     ASSERT_TRUE(f.ok());
-    Analysis a = Analyse(dll, f.Root());
+    Analysis a(dll, f.Root());
     ASSERT_EQ(a.opened, 1);
     EXPECT_EQ(a.updated, 1);
     CheckFixtureTree(f, a.summary);
@@ -302,7 +360,7 @@ TEST(SnapshotWin32Dll, WalksTheDriveRootAndRefusesMissingFolders) {
     ASSERT_TRUE(dll.ok());
     Fixture f;
     ASSERT_TRUE(f.ok());
-    Analysis a = Analyse(dll, u"C:\\");
+    Analysis a(dll, u"C:\\");
     ASSERT_EQ(a.opened, 1);
     ASSERT_TRUE(a.summary.valid) << a.summary.problem;
     EXPECT_GT(a.summary.files, 100u);
