@@ -3,13 +3,19 @@
 // Prints the medians, their ratios, the arena bytes per entry and the longest gap between two
 // polls of each, and the time a stop takes in the parallel walk. Builds natively and for
 // Windows, where every walk runs twice: reading folders through the directory queries and
-// through the find calls.
+// through the find calls. With MODE=cold (Linux, as root) the page cache, and with it the
+// kernel's folder caches, is dropped before every walk.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "Backend.h"
 #include "NameCodec.h"
@@ -53,7 +59,24 @@ struct Result {
     double maxGapMs;
 };
 
+bool gCold = false;
+
+// False when the cache cannot be dropped here.
+bool DropCaches() {
+#ifdef __linux__
+    sync();
+    const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY);
+    if (fd < 0) return false;
+    const bool ok = write(fd, "3", 1) == 1;
+    close(fd);
+    return ok;
+#else
+    return false;
+#endif
+}
+
 Result WalkOnce(const std::u16string& root, unsigned threads, bool queries = true) {
+    if (gCold) DropCaches();
 #ifdef _WIN32
     snap::UseDirectoryQueries(queries);
 #else
@@ -141,6 +164,11 @@ int main(int argc, char** argv) {
     if (counts.empty()) counts.push_back(snap::ParallelWalker::DefaultThreads());
     std::u16string root;
     snap::NameToUtf16(folder, root);
+    const char* mode = std::getenv("MODE");
+    if (mode && std::string(mode) == "cold") {
+        gCold = DropCaches();
+        if (!gCold) std::printf("note: cannot drop the page cache here; the walks are warm\n");
+    }
 
     std::vector<Config> configs;
 #ifdef _WIN32
@@ -159,8 +187,9 @@ int main(int argc, char** argv) {
             c.seconds.push_back(c.last.seconds);
         }
     }
-    std::printf("%s: %llu entries, median of %d rounds, taken in turns\n", folder.c_str(),
-                static_cast<unsigned long long>(configs[0].last.entries), rounds);
+    std::printf("%s: %llu entries, %s cache, median of %d rounds, taken in turns\n", folder.c_str(),
+                static_cast<unsigned long long>(configs[0].last.entries), gCold ? "cold" : "warm",
+                rounds);
     const double base = Median(configs[0].seconds);
     for (const Config& c : configs) {
         const double m = Median(c.seconds);

@@ -13,8 +13,11 @@ using undel::TFILE_RECORD;
 
 namespace {
 
-// More threads than this gained nothing measurable on the folders tried: the kernel's
-// directory locks and the disk are shared.
+// A walk of folders not in the cache waits on the disk more than it computes: two threads per
+// core keep more reads in flight and walked /usr cold in half the time one thread took, where
+// one per core took two thirds. Beyond 8 nothing more was gained, and the caller's thread,
+// competing with them, polled late. With the folders cached the count made no difference.
+constexpr unsigned kThreadsPerCore = 2;
 constexpr unsigned kMaxThreads = 8;
 // How often the caller's thread wakes to report progress and ask whether to stop.
 constexpr auto kWatchEvery = std::chrono::milliseconds(Pacer::kPollMs);
@@ -56,8 +59,8 @@ struct ParallelWalker::Worker final : EntrySink {
 };
 
 unsigned ParallelWalker::DefaultThreads() {
-    const unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp(hw, 2u, kMaxThreads);
+    const unsigned hw = std::min(std::thread::hardware_concurrency(), kMaxThreads);
+    return std::clamp(hw * kThreadsPerCore, 2u, kMaxThreads);
 }
 
 ParallelWalker::ParallelWalker(Arena& arena, FolderLister& lister, Pacer& pacer, unsigned threads)
@@ -99,14 +102,22 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
 
     // The records are carved in runs that fill what the arena's block in use has left, as the
     // walk on one thread fills it record by record: a folder's records in one piece would leave
-    // the rest of a block unused whenever they do not fit.
+    // the rest of a block unused whenever they do not fit. The item array goes where it fits
+    // first, so it takes a new block only when the records have filled the last one.
+    const size_t itemBytes = n * sizeof(TDIR_ITEM);
     TDIR_ITEM* items = nullptr;
+    bool failed = false;
     w.runs.clear();
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        items = static_cast<TDIR_ITEM*>(arena_.Allocate(n * sizeof(TDIR_ITEM), alignof(void*)));
-        for (size_t i = 0; items && i < n;) {
+        for (size_t i = 0; i < n;) {
             const size_t room = arena_.Room();
+            if (!items && itemBytes <= room) {
+                items = static_cast<TDIR_ITEM*>(arena_.Allocate(itemBytes, alignof(void*)));
+                failed = !items;
+                if (failed) break;
+                continue;
+            }
             size_t bytes = 0;
             size_t end = i;
             while (end < n && bytes + w.pending.PieceBytes(end) <= room)
@@ -114,14 +125,16 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
             if (end == i) bytes = w.pending.PieceBytes(end++);  // starts a block
             auto* start = static_cast<unsigned char*>(arena_.Allocate(bytes, alignof(void*)));
             if (!start) {
-                items = nullptr;
+                failed = true;
                 break;
             }
             w.runs.push_back(Worker::Run{start, end});
             i = end;
         }
+        if (!items && !failed)
+            items = static_cast<TDIR_ITEM*>(arena_.Allocate(itemBytes, alignof(void*)));
     }
-    if (!items) {
+    if (!items || failed) {
         outOfMemory_.store(true);
         Halt();
         return;

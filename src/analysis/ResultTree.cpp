@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -656,26 +657,35 @@ namespace {
 // Levels this long are sorted by radix, not by comparison.
 constexpr size_t kRadixFrom = 2048;
 
-// Stable sort by key, least significant byte first; a byte that is the same in every key
-// needs no pass (rank keys and counts use only the low bytes).
+// Stable sort by key, least significant digit first, eleven bits a digit. Only the bits in
+// which the keys differ get passes: rank keys and counts use only the low bits, so a million
+// rows take two passes.
 void RadixSort(std::vector<std::pair<uint64_t, NodeId>>& items) {
+    constexpr int kBits = 11;
+    constexpr size_t kValues = size_t{1} << kBits;
     const size_t n = items.size();
-    std::vector<std::array<size_t, 256>> counts(8);
+    uint64_t differ = 0;
+    for (const auto& item : items) differ |= item.first ^ items[0].first;
+    if (differ == 0) return;
+    const int low = std::countr_zero(differ);
+    const int passes = (64 - std::countl_zero(differ) - low + kBits - 1) / kBits;
+    std::vector<std::array<uint32_t, kValues>> counts(static_cast<size_t>(passes));
     for (auto& c : counts) c.fill(0);
     for (const auto& item : items) {
-        for (int b = 0; b < 8; ++b) ++counts[b][(item.first >> (8 * b)) & 0xFF];
+        for (int p = 0; p < passes; ++p)
+            ++counts[p][(item.first >> (low + kBits * p)) & (kValues - 1)];
     }
     std::vector<std::pair<uint64_t, NodeId>> other(n);
-    for (int b = 0; b < 8; ++b) {
-        std::array<size_t, 256>& c = counts[b];
-        if (c[(items[0].first >> (8 * b)) & 0xFF] == n) continue;
-        size_t at = 0;
-        for (size_t& v : c) {
-            const size_t k = v;
+    for (int p = 0; p < passes; ++p) {
+        std::array<uint32_t, kValues>& c = counts[static_cast<size_t>(p)];
+        uint32_t at = 0;
+        for (uint32_t& v : c) {
+            const uint32_t k = v;
             v = at;
             at += k;
         }
-        for (const auto& item : items) other[c[(item.first >> (8 * b)) & 0xFF]++] = item;
+        const int shift = low + kBits * p;
+        for (const auto& item : items) other[c[(item.first >> shift) & (kValues - 1)]++] = item;
         items.swap(other);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -105,7 +106,8 @@ TEST(RowOrderTest, NameCompareUsesTheLocalesUpperCase) {
 }
 
 // Sorts rows made of random parts by every column with the plain compare, the prepared
-// comparer and the keys; all three must give the same order.
+// comparer and the keys; all three must give the same order. Some rows are deleted again, so
+// that the ids of the rows have holes.
 template <size_t N>
 void CheckSortPathsAgree(const std::u16string (&parts)[N], int rows, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -117,6 +119,13 @@ void CheckSortPathsAgree(const std::u16string (&parts)[N], int rows, uint32_t se
         const int64_t size = static_cast<int64_t>(rng() % 5) - 1;
         const uint32_t count = rng() % 4;
         for (ResultTree* t : {&plain, &fast, &keyed}) Add(*t, path, size, count, count * 3 % 5);
+    }
+    for (ResultTree* t : {&plain, &fast, &keyed}) {
+        std::vector<NodeId> doomed;
+        for (NodeId n = t->GetFirst(); n != kNoNode; n = t->NextSibling(n)) {
+            if (n % 97 == 5) doomed.push_back(n);
+        }
+        for (NodeId n : doomed) t->DeleteNode(n);
     }
     // Deep rows too: the prepared comparer covers every level, also below a level whose
     // rows have no children of their own.
@@ -181,6 +190,86 @@ TEST(RowOrderTest, PreparedComparerSortsLikeThePlainCompare) {
     CheckSortPathsAgree(narrowParts, 9000, 7);
     CheckSortPathsAgree(upperLeavesNarrow, 9000, 9);
     CheckSortPathsAgree(wideParts, 9000, 8);
+}
+
+// Names that differ only far beyond their first eight units or right at the end of a piece,
+// very long names, letters whose upper case differs (ä, ß, Greek with its final sigma), a
+// surrogate pair and a name ending in half of one, and units around every boundary the name
+// order treats apart (below and above 128, 239, 240 and 256, the surrogates, the top).
+const std::u16string kUncommonParts[] = {u"C:\\Users\\",
+                                         u"abcdefg",
+                                         u"abcdefgh",
+                                         u"ABCDEFGHX",
+                                         std::u16string(40, u'n'),
+                                         std::u16string(300, u'N') + u"tail",
+                                         u"ä",
+                                         u"Ä",
+                                         u"ß",
+                                         u"ÿ",
+                                         u"÷",
+                                         u"îïð",
+                                         u"\u00ef",
+                                         u"αλφας",
+                                         u"ΑΛΦΑΣ",
+                                         u"ά",
+                                         u"\U0001F600",
+                                         u"\U00010428",
+                                         std::u16string(1, u'\xD83D'),
+                                         std::u16string(1, u'\xDE00'),
+                                         u"\u007f\u0080",
+                                         u"\u0100",
+                                         u"\ue000",
+                                         u"\uffff",
+                                         u"",
+                                         std::u16string(1, u'\0')};
+
+TEST(RowOrderTest, PreparedComparerSortsUncommonNamesLikeThePlainCompare) {
+    CheckSortPathsAgree(kUncommonParts, 9000, 11);
+}
+
+// The prepared comparer and the keys take the user's locale as the plain compare does, also
+// one that maps the letters below 128 otherwise than English, one that leaves every unit as
+// it is (so all units reach the order as they are), and one that changes lengths.
+TEST(RowOrderTest, PreparedComparerFollowsTheLocale) {
+    class Turkish : public platform::LocaleWithSeparators {
+      public:
+        Turkish() : LocaleWithSeparators(u",", u".") {}
+        std::u16string UpperCase(std::u16string_view s) override {
+            std::u16string out = LocaleWithSeparators::UpperCase(s);
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (s[i] == u'i') out[i] = u'\u0130';
+            }
+            return out;
+        }
+    } turkish;
+    class Unchanged : public platform::LocaleWithSeparators {
+      public:
+        Unchanged() : LocaleWithSeparators(u".", u",") {}
+        std::u16string UpperCase(std::u16string_view s) override { return std::u16string(s); }
+    } unchanged;
+    class SharpSAsTwo : public platform::LocaleWithSeparators {
+      public:
+        SharpSAsTwo() : LocaleWithSeparators(u",", u".") {}
+        std::u16string UpperCase(std::u16string_view s) override {
+            std::u16string out;
+            for (char16_t c : LocaleWithSeparators::UpperCase(s)) {
+                if (c == u'ß') {
+                    out += u"SS";
+                } else {
+                    out += c;
+                }
+            }
+            return out;
+        }
+    } sharpSAsTwo;
+    const std::u16string parts[] = {u"i", u"I", u"\u0130", u"ss", u"ß", u"SS", u"st", u"x"};
+    for (platform::Locale* locale :
+         std::initializer_list<platform::Locale*>{&turkish, &unchanged, &sharpSAsTwo}) {
+        platform::SetLocale(locale);
+        CheckSortPathsAgree(parts, 3000, 12);
+        CheckSortPathsAgree(kUncommonParts, 3000, 13);
+        platform::SetLocale(nullptr);
+    }
 }
 
 TEST(RowOrderTest, SortingBySizeTwiceKeepsEqualSizesInTheirOrder) {
