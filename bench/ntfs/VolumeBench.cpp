@@ -2,7 +2,9 @@
 // names of 20 to 30 characters, some beyond ASCII) whose file-table records are made as they
 // are read. Per run it measures the table reader alone, the folder walk of the same tree, and
 // the whole analysis (reader, the engine's DO_Drive, FreeSnapshot): time, peak memory and bytes
-// per file, then prints the medians. Prints figures only.
+// per file, then prints the medians. After the whole analysis the page's list opens the view of
+// all files, then a filter that matches a tenth of them (".txt"): time, the peak while each is
+// made, and what the list holds afterwards. Prints figures only.
 //
 // ntfs_volume_bench [files] [folders] [runs]      defaults: 10000000 1000000 3
 #include <malloc.h>
@@ -13,12 +15,16 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "SyntheticVolume.h"
 #include "VolumeAnalysis.h"
 #include "Walker.h"
+#include "analysis/ResultViews.h"
+#include "toolkit/VirtualDrawTree.h"
 
 namespace {
 
@@ -43,6 +49,10 @@ double MakingTheTable(ntfstest::GeneratedVolume& vol) {
         vol.ReadAt(start + at, chunk.data(), std::min<uint64_t>(chunk.size(), bytes - at));
     return CpuNow() - c0;
 }
+
+// Bytes of the C++ heap in use, and their high-water mark, counted by operator new and delete.
+size_t gCounted = 0;
+size_t gCountedPeak = 0;
 
 size_t HeapInUse() {
     const struct mallinfo2 mi = mallinfo2();
@@ -72,6 +82,46 @@ class PeakRss {
 
   private:
     long start_;
+};
+
+// The page around the list, doing nothing but what the views need to go on.
+class QuietPage final : public orv::analysis::TResultPageHooks {
+  public:
+    orv::analysis::TResultViews* views = nullptr;
+    std::u16string directory = u"C:\\";
+    void ProcessMessages() override {}
+    void SetStatus(std::u16string_view) override {}
+    void SetProgressVisible(bool) override {}
+    void SetProgressMax(int) override {}
+    void SetProgressPosition(int) override {}
+    orv::analysis::TViewKind CurrentView() override { return orv::analysis::TViewKind::Files; }
+    void SetViewButtons(const orv::analysis::TViewLayout&) override {}
+    void SetBoxesVisible(const orv::analysis::TViewLayout&) override {}
+    void SetFolderListVisible(bool) override {}
+    void RunFolderSelection() override { views->JvDirectoryListBox1Change(directory); }
+    void SetFolderListDirectory(std::u16string_view dir) override {
+        directory.assign(dir);
+        RunFolderSelection();
+    }
+    void RunResize() override {}
+    void RepaintRightPanel() override {}
+    bool RightPanelVisible() override { return true; }
+    std::u16string FilterBoxText() override { return {}; }
+    void SelectFirstFilterItem() override {}
+    int NameBarIndex() override { return 0; }
+    orv::analysis::TFormatSettings FormatSettings() override {
+        return orv::analysis::DefaultFormatSettings();
+    }
+};
+
+// One step of the list: seconds, the peak above the memory in use before it, and the heap it
+// leaves held.
+struct ViewStep {
+    double seconds = 0;
+    double cpu = 0;
+    double peak = 0;
+    double held = 0;
+    uint32_t rows = 0;
 };
 
 // The heap's high-water mark, sampled at every progress call and at the end.
@@ -150,7 +200,86 @@ double Median(std::vector<double> v) {
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
+// Opens the view of all files on the analysed tree, as the page's button does (a list sorted
+// by size, its rows counted by the grid as painting would), then a filter of ".txt" files.
+// Their peaks are those of the C++ heap, counted at every allocation: under qemu the resident
+// size of the emulator says little. heapPeak: the highest heap in use above gHeapBase.
+void OpenViews(orv::analysis::TOrvella& engine, ViewStep& files, ViewStep& filter,
+               double& heapPeak) {
+    using namespace orv::analysis;
+    engine.Analysed_Drive = u"C:\\";
+    ResultTree visible;
+    orv::toolkit::TVirtualDrawTree grid;
+    for (int c = 0; c < 6; ++c) grid.AddColumn(u"c", 80);
+    grid.SetSortColumn(4);
+    grid.SetTree(&visible);
+    grid.OnMakeSortKeys = [&](orv::toolkit::TVirtualDrawTree& g, int column) {
+        return engine.DefaultEvent_MakeSortKeys(*g.Tree(), column);
+    };
+    QuietPage page;
+    TResultViews views(engine, grid, page);
+    page.views = &views;
+    auto step = [&](ViewStep& out, const std::function<void()>& run) {
+        const size_t heap0 = HeapInUse();
+        const size_t counted0 = gCounted;
+        gCountedPeak = counted0;
+        const auto t0 = Clock::now();
+        const double c0 = CpuNow();
+        run();
+        out.rows = static_cast<uint32_t>(grid.RowCount());
+        out.seconds = Seconds(t0);
+        out.cpu = CpuNow() - c0;
+        out.peak = static_cast<double>(gCountedPeak - counted0);
+        out.held = static_cast<double>(HeapInUse()) - static_cast<double>(heap0);
+        heapPeak = std::max(heapPeak, static_cast<double>(heap0) - gHeapBase + out.peak);
+    };
+    step(files, [&] { views.AdvGlowButton_FilesClick(); });
+    // The filter replaces the list: what it holds is measured from an empty one.
+    visible.Clear();
+    step(filter, [&] { views.Auswertung({u"TXT"}); });
+    grid.SetTree(nullptr);
+}
+
 }  // namespace
+
+// Counting needs the size of every block that goes; malloc and free stand beneath both.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t n) {
+    void* p = std::malloc(n != 0 ? n : 1);
+    if (p == nullptr) throw std::bad_alloc();
+    gCounted += malloc_usable_size(p);
+    if (gCounted > gCountedPeak) gCountedPeak = gCounted;
+    return p;
+}
+void* operator new[](size_t n) {
+    return operator new(n);
+}
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept {
+    return operator new(n, t);
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    gCounted -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    operator delete(p);
+}
+#pragma GCC diagnostic pop
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // runs are long: each line as it comes
@@ -163,7 +292,9 @@ int main(int argc, char** argv) {
                 static_cast<int>(sizeof(void*) * 8));
 
     std::vector<double> readS, readCpu, readRate, makeCpu, walkCpu, allCpu, readRss, readHeap,
-        walkS, walkRss, walkHeap, allS, allRss, allHeap, allAtFree;
+        walkS, walkRss, walkHeap, allS, allRss, allHeap, allAtFree, filesS, filesCpu, filesPeak,
+        filesHeld, filterS, filterCpu, filterPeak, filterHeld, withViews, withViewsHeap;
+    uint32_t filesRows = 0, filterRows = 0;
     for (int run = 0; run < runs; ++run) {
         {
             StartHeap();
@@ -212,7 +343,14 @@ int main(int argc, char** argv) {
             StartHeap();
             PeakRss peak;
             double atFree = 0;
+            ViewStep files, filter;
+            double analysisRss = 0;
+            double viewsHeap = 0;
             ntfstest::AnalysisHooks hooks;
+            hooks.afterAnalysis = [&](orv::analysis::TOrvella& engine, orv::analysis::ResultTree&) {
+                analysisRss = peak.Bytes();
+                OpenViews(engine, files, filter, viewsHeap);
+            };
             hooks.afterUpdate = SampleHeap;
             hooks.beforeFree = [&] {
                 SampleHeap();
@@ -223,8 +361,21 @@ int main(int argc, char** argv) {
             const ntfstest::AnalysisResult r = ntfstest::AnalyseVolume(vol, hooks);
             allCpu.push_back(CpuNow() - c0);
             allS.push_back(Seconds(t0));
-            allRss.push_back(peak.Bytes());
+            // The analysis's own peak is the one before the views.
+            allRss.push_back(analysisRss);
+            withViews.push_back(peak.Bytes());
+            filesS.push_back(files.seconds);
+            filesCpu.push_back(files.cpu);
+            filesPeak.push_back(files.peak);
+            filesHeld.push_back(files.held);
+            filterS.push_back(filter.seconds);
+            filterCpu.push_back(filter.cpu);
+            filterPeak.push_back(filter.peak);
+            filterHeld.push_back(filter.held);
+            filesRows = files.rows;
+            filterRows = filter.rows;
             allHeap.push_back(HeapPeak());
+            withViewsHeap.push_back(std::max(allHeap.back(), viewsHeap));
             allAtFree.push_back(atFree);
             const bool right = r.readerComplete && r.totalFiles == vol.ExpectedFiles() &&
                                r.folders + 1 == vol.ExpectedFolders();
@@ -233,6 +384,13 @@ int main(int argc, char** argv) {
                 "MiB), %u rows%s\n",
                 run + 1, allS.back(), r.readerSeconds, allRss.back() / kMiB, allHeap.back() / kMiB,
                 r.rows, right ? "" : ", TOTALS WRONG");
+            std::printf(
+                "run %d: view of all files %.2f s (cpu %.2f s), %u rows, peak +%.0f MiB, holds "
+                "%.1f B/row; filter of a tenth %.2f s (cpu %.2f s), %u rows, peak +%.0f MiB, "
+                "holds %.1f B/row\n",
+                run + 1, files.seconds, files.cpu, files.rows, files.peak / kMiB,
+                files.held / std::max(1u, files.rows), filter.seconds, filter.cpu, filter.rows,
+                filter.peak / kMiB, filter.held / std::max(1u, filter.rows));
         }
     }
     const double n = files;
@@ -253,5 +411,19 @@ int main(int argc, char** argv) {
         Median(allHeap) / n);
     std::printf("    snapshot and tree together at FreeSnapshot: %.1f bytes/file\n",
                 Median(allAtFree) / n);
+    std::printf(
+        "  view of all files %5.2f s, cpu %5.2f s, %u rows: peak above the memory before it %6.0f "
+        "MiB = %5.1f B/row, held afterwards %5.1f B/row\n",
+        Median(filesS), Median(filesCpu), filesRows, Median(filesPeak) / kMiB,
+        Median(filesPeak) / std::max(1u, filesRows), Median(filesHeld) / std::max(1u, filesRows));
+    std::printf(
+        "  filter of a tenth %5.2f s, cpu %5.2f s, %u rows: peak above the memory before it %6.0f "
+        "MiB = %5.1f B/row, held afterwards %5.1f B/row\n",
+        Median(filterS), Median(filterCpu), filterRows, Median(filterPeak) / kMiB,
+        Median(filterPeak) / std::max(1u, filterRows),
+        Median(filterHeld) / std::max(1u, filterRows));
+    std::printf(
+        "  whole program with the views open: peak %6.0f MiB = %6.1f bytes/file (heap %6.1f)\n",
+        Median(withViews) / kMiB, Median(withViews) / n, Median(withViewsHeap) / n);
     return 0;
 }

@@ -146,22 +146,34 @@ int main() {
     std::printf("file-formats walk: %.3f s (cpu %.3f s), %u group rows\n", formats.wall,
                 formats.cpu, visibleTree.NodeCount());
 
-    const Times all = Median(
-        nullptr,
-        [&] {
-            TOrvella::Copy_All_Files(full, visibleTree);
-            views.SortVisible();
-        },
-        runs);
-    std::printf("Copy_All_Files and sort by size: %.3f s (cpu %.3f s), %u rows\n", all.wall,
-                all.cpu, visibleTree.NodeCount());
-
-    const Times copyOnly = Median(
-        nullptr, [&] { TOrvella::Copy_All_Files(full, visibleTree); }, runs);
-    const Times sortOnly = Median(
-        nullptr, [&] { views.SortVisible(); }, runs);
-    std::printf("  of which Copy_All_Files %.3f s, the sort %.3f s\n", copyOnly.wall,
-                sortOnly.wall);
+    // The view of all files with rows that copy their paths and with rows that stand for the
+    // full tree's rows, side by side.
+    for (const bool references : {false, true}) {
+        visibleTree.Clear();
+        visibleTree.SetSource(references ? &full : nullptr);
+        const char* kind = references ? "reference rows" : "rows with paths";
+        const Times all = Median(
+            nullptr,
+            [&] {
+                TOrvella::Copy_All_Files(full, visibleTree);
+                views.SortVisible();
+            },
+            runs);
+        std::printf("Copy_All_Files and sort by size, %s: %.3f s (cpu %.3f s), %u rows\n", kind,
+                    all.wall, all.cpu, visibleTree.NodeCount());
+        const Times copyOnly = Median(
+            nullptr, [&] { TOrvella::Copy_All_Files(full, visibleTree); }, runs);
+        const Times sortOnly = Median(
+            nullptr, [&] { views.SortVisible(); }, runs);
+        std::printf("  of which Copy_All_Files %.3f s, the sort %.3f s; %.1f bytes per row held\n",
+                    copyOnly.wall, sortOnly.wall,
+                    static_cast<double>(visibleTree.BytesHeld()) / visibleTree.NodeCount());
+        grid.SetSortColumn(0);
+        const Times byName = Median(
+            nullptr, [&] { views.SortVisible(); }, runs);
+        grid.SetSortColumn(4);
+        std::printf("  sort by name %.3f s (cpu %.3f s)\n", byName.wall, byName.cpu);
+    }
 
     engine.CURRENT_FILTER.clear();
     const Times open = Median(

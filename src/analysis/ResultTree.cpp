@@ -20,14 +20,148 @@ bool FitsOneByte(std::u16string_view s) {
 }  // namespace
 
 ResultTree::ResultTree() = default;
-ResultTree::~ResultTree() = default;
+
+ResultTree::~ResultTree() {
+    hook_ = nullptr;  // whatever listens may be gone already
+    if (source_ != nullptr) {
+        auto& list = source_->dependents_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    for (ResultTree* d : dependents_) {
+        d->source_ = nullptr;
+        d->DropDeadReferences();
+    }
+}
+
+void ResultTree::SetSource(const ResultTree* source) {
+    if (source == source_ || source == this) return;
+    if (source_ != nullptr) {
+        auto& list = source_->dependents_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    source_ = nullptr;
+    DropDeadReferences();
+    source_ = source;
+    if (source_ != nullptr) source_->dependents_.push_back(this);
+}
+
+NodeId ResultTree::AddReference(NodeId sourceRow, bool withImage) {
+    if (source_ == nullptr || sourceRow > kMaxReferenced || !source_->IsValid(sourceRow) ||
+        liveNodes_ != 0) {
+        return kNoNode;
+    }
+    if (allocLimit_ != 0 && RowBytes() + sizeof(FlatRow) > allocLimit_) return kNoNode;
+    NodeId id;
+    if (freeFlat_ != kNoNode) {
+        id = freeFlat_;
+        freeFlat_ = FlatAt(id).next;
+    } else {
+        if (usedFlat_ == kNoNode) return kNoNode;
+        if ((usedFlat_ >> kFlatChunkShift) >= flatChunks_.size()) {
+            try {
+                flatChunks_.push_back(std::make_unique_for_overwrite<FlatRow[]>(kFlatChunkSize));
+            } catch (const std::bad_alloc&) {
+                return kNoNode;
+            }
+        }
+        id = usedFlat_++;
+    }
+    FlatRow& r = FlatAt(id);
+    r.ref = sourceRow | (withImage ? kRefImage : 0);
+    if (lastTop_ == kNoNode) {
+        r.next = id;
+    } else {
+        FlatRow& l = FlatAt(lastTop_);
+        r.next = l.next;
+        l.next = id;
+    }
+    lastTop_ = id;
+    ++liveFlat_;
+    Changed();
+    return id;
+}
+
+void ResultTree::NotifyDependents() {
+    dependentsStale_ = false;
+    for (ResultTree* d : dependents_) d->DropDeadReferences();
+}
+
+void ResultTree::SourceRowsGone() {
+    if (dependents_.empty()) return;
+    if (updateCount_ > 0) {
+        dependentsStale_ = true;
+    } else {
+        NotifyDependents();
+    }
+}
+
+void ResultTree::DropDeadReferences() {
+    if (!Flat()) return;
+    // One pass round the ring, keeping the live rows in their order: unlinking row by row
+    // would look for each row's predecessor anew.
+    NodeId keptLast = kNoNode;
+    NodeId keptFirst = kNoNode;
+    bool dropped = false;
+    const NodeId first = FlatAt(lastTop_).next;
+    NodeId c = first;
+    do {
+        FlatRow& r = FlatAt(c);
+        const NodeId next = r.next;
+        if (SourceRow(c) == kNoNode) {
+            r.ref = kRefFree;
+            r.next = freeFlat_;
+            freeFlat_ = c;
+            --liveFlat_;
+            dropped = true;
+        } else {
+            if (keptLast == kNoNode) {
+                keptFirst = c;
+            } else {
+                FlatAt(keptLast).next = c;
+            }
+            keptLast = c;
+        }
+        c = next;
+    } while (c != first);
+    if (!dropped) return;
+    if (liveFlat_ == 0) {
+        Clear();
+        return;
+    }
+    FlatAt(keptLast).next = keptFirst;
+    lastTop_ = keptLast;
+    Changed();
+}
+
+void ResultTree::DeleteReference(NodeId node) {
+    FlatRow& r = FlatAt(node);
+    if (r.next == node) {
+        lastTop_ = kNoNode;
+    } else {
+        NodeId prev = lastTop_;
+        while (FlatAt(prev).next != node) prev = FlatAt(prev).next;
+        FlatAt(prev).next = r.next;
+        if (lastTop_ == node) lastTop_ = prev;
+    }
+    r.ref = kRefFree;
+    r.next = freeFlat_;
+    freeFlat_ = node;
+    if (--liveFlat_ == 0) {
+        Clear();
+        return;
+    }
+    Changed();
+}
 
 size_t ResultTree::RowBytes() const {
-    return size_t{liveNodes_} * sizeof(Node) + size_t{liveExtras_} * sizeof(Extra) + textLive_;
+    return size_t{liveNodes_} * sizeof(Node) + size_t{liveExtras_} * sizeof(Extra) + textLive_ +
+           size_t{liveFlat_} * sizeof(FlatRow);
 }
 
 NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t flags) {
-    if (text.size() > kLengthMask) return kNoNode;
+    if (text.size() > kLengthMask || Flat()) return kNoNode;
+    // Slots of deleted rows are handed out again: references to them must go first.
+    if (dependentsStale_) NotifyDependents();
     if (allocLimit_ != 0) {
         const size_t textBytes = text.size() * (FitsOneByte(text) ? 1 : 2);
         if (RowBytes() + sizeof(Node) + textBytes > allocLimit_) return kNoNode;
@@ -117,16 +251,19 @@ void ResultTree::ReleaseExtra(Node& n) {
 }
 
 void ResultTree::SetFolders(NodeId node, uint32_t v) {
+    if (Flat()) return;
     if (v == 0 && At(node).extra == kNoExtra) return;
     if (Extra* e = EnsureExtra(node)) e->folders = v;
 }
 
 void ResultTree::SetFiles(NodeId node, uint32_t v) {
+    if (Flat()) return;
     if (v == 0 && At(node).extra == kNoExtra) return;
     if (Extra* e = EnsureExtra(node)) e->files = v;
 }
 
 void ResultTree::SetImageIndex(NodeId node, int32_t v) {
+    if (Flat()) return;
     if (v == 0 && At(node).extra == kNoExtra) return;
     if (Extra* e = EnsureExtra(node)) e->imageIndex = v;
 }
@@ -241,11 +378,21 @@ void ResultTree::Clear() {
     textUsed_ = 0;
     textLive_ = 0;
     textDead_ = 0;
+    flatChunks_.clear();
+    flatChunks_.shrink_to_fit();
+    usedFlat_ = 0;
+    liveFlat_ = 0;
+    freeFlat_ = kNoNode;
+    SourceRowsGone();
     Changed();
 }
 
 void ResultTree::DeleteNode(NodeId node) {
     if (!IsValid(node)) return;
+    if (Flat()) {
+        DeleteReference(node);
+        return;
+    }
     // Out of its parent's ring; the node before it is found from the last one round.
     const NodeId parent = At(node).parent;
     NodeId& last = LastOf(parent);
@@ -289,6 +436,7 @@ void ResultTree::DeleteNode(NodeId node) {
         return;
     }
     if (textDead_ > textLive_ && textDead_ >= kTextChunkSize) CompactTexts();
+    SourceRowsGone();
     Changed();
 }
 
@@ -328,12 +476,9 @@ void ResultTree::CompactTexts() {
     textDead_ = 0;
 }
 
-bool ResultTree::IsValid(NodeId node) const {
-    return node < usedNodes_ && (At(node).bits & kFreeBit) == 0;
-}
-
 NodeId ResultTree::GetNext(NodeId node) const {
     if (node == kNoNode) return kNoNode;
+    if (Flat()) return NextSibling(node);
     if (At(node).lastChild != kNoNode) return At(At(node).lastChild).next;
     while (node != kNoNode) {
         const Node& n = At(node);
@@ -344,20 +489,24 @@ NodeId ResultTree::GetNext(NodeId node) const {
 }
 
 NodeId ResultTree::Parent(NodeId node) const {
-    return node == kNoNode ? kNoNode : At(node).parent;
+    return node == kNoNode || Flat() ? kNoNode : At(node).parent;
 }
 
 NodeId ResultTree::FirstChild(NodeId node) const {
-    const NodeId last = LastOf(node);
+    if (node == kNoNode) return GetFirst();
+    if (Flat()) return kNoNode;
+    const NodeId last = At(node).lastChild;
     return last == kNoNode ? kNoNode : At(last).next;
 }
 
 NodeId ResultTree::LastChild(NodeId node) const {
+    if (node != kNoNode && Flat()) return kNoNode;
     return LastOf(node);
 }
 
 NodeId ResultTree::NextSibling(NodeId node) const {
     if (node == kNoNode) return kNoNode;
+    if (Flat()) return node == lastTop_ ? kNoNode : FlatAt(node).next;
     const Node& n = At(node);
     return (n.bits & kLastBit) ? kNoNode : n.next;
 }
@@ -369,43 +518,69 @@ uint32_t ResultTree::ChildCount(NodeId node) const {
 }
 
 bool ResultTree::HasOwnPath(NodeId node) const {
-    return (At(node).bits & kOwnPathBit) != 0;
+    return Flat() || (At(node).bits & kOwnPathBit) != 0;
 }
 
 std::u16string ResultTree::Text(NodeId node) const {
     std::u16string s;
-    AppendText(At(node), s);
+    AppendTextTo(node, s);
     return s;
 }
 
 std::u16string ResultTree::FullPath(NodeId node) const {
-    // Up to the nearest row that holds its whole path, then the segments back down.
-    std::vector<NodeId> chain;
-    for (NodeId cur = node;; cur = At(cur).parent) {
-        chain.push_back(cur);
-        if (At(cur).bits & kOwnPathBit) break;
-    }
     std::u16string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (it != chain.rbegin() && path.size() > 3) path += u'\\';
-        AppendText(At(*it), path);
-    }
+    AppendFullPathTo(node, path);
     return path;
 }
 
+void ResultTree::AppendFullPathTo(NodeId node, std::u16string& out) const {
+    if (Flat()) {
+        const NodeId s = SourceRow(node);
+        if (s != kNoNode) source_->AppendFullPathTo(s, out);
+        return;
+    }
+    // Up to the nearest row that holds its whole path, then the segments back down. A sort of
+    // a flat list by name asks this of every row: the usual depths need no allocation.
+    NodeId shallow[64];
+    std::vector<NodeId> deep;
+    size_t depth = 0;
+    for (NodeId cur = node;; cur = At(cur).parent) {
+        if (depth < std::size(shallow)) {
+            shallow[depth] = cur;
+        } else {
+            if (deep.empty()) deep.assign(shallow, shallow + depth);
+            deep.push_back(cur);
+        }
+        ++depth;
+        if (At(cur).bits & kOwnPathBit) break;
+    }
+    const NodeId* chain = deep.empty() ? shallow : deep.data();
+    const size_t start = out.size();
+    for (size_t i = depth; i-- > 0;) {
+        if (i + 1 != depth && out.size() - start > 3) out += u'\\';
+        AppendText(At(chain[i]), out);
+    }
+}
+
 TSizeNode ResultTree::Row(NodeId node) const {
-    const Node& n = At(node);
     TSizeNode row;
     row.FullPath = FullPath(node);
-    row.Size = n.size;
+    row.Size = Size(node);
     row.Folders = Folders(node);
     row.Files = Files(node);
-    row.IsFolder = (n.bits & kFolderBit) != 0;
+    row.IsFolder = IsFolder(node);
     row.ImageIndex = ImageIndex(node);
     return row;
 }
 
 void ResultTree::SetVisible(NodeId node, bool visible) {
+    if (Flat()) {
+        FlatRow& r = FlatAt(node);
+        const uint32_t before = r.ref;
+        r.ref = visible ? (r.ref & ~kRefHidden) : (r.ref | kRefHidden);
+        if (r.ref != before) Changed();
+        return;
+    }
     Node& n = At(node);
     const uint32_t before = n.bits;
     if (visible) {
@@ -426,6 +601,7 @@ void ResultTree::Changed() {
 
 void ResultTree::EndUpdate() {
     if (updateCount_ == 0) return;
+    if (updateCount_ == 1 && dependentsStale_) NotifyDependents();
     if (--updateCount_ == 0 && pendingChange_) {
         pendingChange_ = false;
         if (hook_) hook_();
@@ -434,6 +610,15 @@ void ResultTree::EndUpdate() {
 
 template <typename IdAt>
 void ResultTree::Relink(NodeId parent, size_t count, IdAt idAt) {
+    if (Flat()) {
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) __builtin_prefetch(&FlatAt(idAt(i + kAhead)), 1);
+            FlatAt(idAt(i)).next = idAt(i + 1 < count ? i + 1 : 0);
+        }
+        lastTop_ = idAt(count - 1);
+        return;
+    }
     // In sorted order the nodes lie anywhere: each is fetched a few steps ahead of its write.
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < count; ++i) {
@@ -453,7 +638,7 @@ bool ResultTree::SortLevel(NodeId parent, const Compare& compare, bool descendin
     bool deeper = false;
     for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) {
         scratch.push_back(c);
-        deeper = deeper || At(c).lastChild != kNoNode;
+        deeper = deeper || HasChildren(c);
     }
     if (scratch.size() < 2) return deeper;
     if (descending) {
@@ -513,7 +698,7 @@ bool ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descen
     bool deeper = false;
     for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) {
         scratch.emplace_back(c < keys.size() ? keys[c] : 0, c);
-        deeper = deeper || At(c).lastChild != kNoNode;
+        deeper = deeper || HasChildren(c);
     }
     if (scratch.size() < 2) return deeper;
     // Keys and ids side by side: the sort touches no node until the list is relinked.
@@ -539,12 +724,12 @@ void ResultTree::SortLevels(NodeId parent, bool allLevels, SortOne sortOne) {
     if (sortOne(parent) && allLevels) {
         NodeId cur = FirstChild(parent);
         while (cur != kNoNode) {
-            if (At(cur).lastChild != kNoNode && sortOne(cur)) {
+            if (HasChildren(cur) && sortOne(cur)) {
                 cur = FirstChild(cur);
                 continue;
             }
             while (cur != kNoNode && NextSibling(cur) == kNoNode) {
-                cur = At(cur).parent;
+                cur = Parent(cur);
                 if (cur == parent) cur = kNoNode;
             }
             if (cur != kNoNode) cur = NextSibling(cur);
@@ -574,7 +759,9 @@ size_t ResultTree::BytesHeld() const {
                    extraChunks_.capacity() * sizeof(extraChunks_[0]) +
                    textChunks_.size() * kTextChunkSize +
                    textChunks_.capacity() * sizeof(textChunks_[0]) +
-                   bigTexts_.capacity() * sizeof(bigTexts_[0]);
+                   bigTexts_.capacity() * sizeof(bigTexts_[0]) +
+                   flatChunks_.size() * kFlatChunkSize * sizeof(FlatRow) +
+                   flatChunks_.capacity() * sizeof(flatChunks_[0]);
     for (const auto& s : bigTexts_) bytes += s.capacity() * sizeof(char16_t);
     return bytes;
 }
@@ -584,9 +771,15 @@ ResultTree::Walker::Walker(const ResultTree& tree) : tree_(tree) {}
 void ResultTree::Walker::Enter(NodeId node) {
     node_ = node;
     const size_t depth = start_.size() - 1;
-    const ResultTree::Node& n = tree_.At(node);
     const size_t base = depth > 0 ? end_[depth - 1] : 0;
     buf_.resize(base);
+    if (tree_.Flat()) {
+        start_[depth] = base;
+        buf_ += tree_.FullPath(node);
+        end_[depth] = buf_.size();
+        return;
+    }
+    const ResultTree::Node& n = tree_.At(node);
     if ((n.bits & kOwnPathBit) || depth == 0) {
         start_[depth] = base;
     } else {
@@ -617,7 +810,7 @@ bool ResultTree::Walker::Next() {
     }
     NodeId cur = node_;
     while (cur != kNoNode && tree_.NextSibling(cur) == kNoNode) {
-        cur = tree_.At(cur).parent;
+        cur = tree_.Parent(cur);
         start_.pop_back();
         end_.pop_back();
     }

@@ -6,8 +6,13 @@
 // Compactness matters: a 32-bit process scanning ten million files has a few hundred bytes per
 // file to spend. So a row does not store its path: it stores its last segment, and its path is
 // derived from its parent's. Rows whose path cannot be derived that way (top-level rows, group
-// rows, flat copies) store their whole path instead. Names are held one byte per character when
-// every character is below 256, and nodes live in fixed-size chunks.
+// rows) store their whole path instead. Names are held one byte per character when every
+// character is below 256, and nodes live in fixed-size chunks.
+//
+// The visible list is flat and may hold every file of the drive. Its rows can be reference
+// rows instead: eight bytes each, standing for a row of a source tree, whose path, size and
+// counts are read from there. A tree holds either reference rows or rows of its own, never
+// both at once, so the ids of either kind count up from 0.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,8 +46,26 @@ class ResultTree {
     ResultTree(const ResultTree&) = delete;
     ResultTree& operator=(const ResultTree&) = delete;
 
+    // The tree whose rows this tree's reference rows stand for (null: none). When source rows
+    // go (deleted or cleared), the reference rows standing for them go too, before their slots
+    // are handed out again; until then they read as empty rows. Changing the source drops every
+    // reference row; a source that is destroyed first leaves its dependents without one.
+    void SetSource(const ResultTree* source);
+    const ResultTree* Source() const { return source_; }
+    // Adds a top-level reference row for the source's row sourceRow, with the source row's
+    // ImageIndex when withImage, else 0. Fails (kNoNode) without a source, for a row the
+    // source does not hold, while this tree holds rows of its own, or when memory runs out.
+    NodeId AddReference(NodeId sourceRow, bool withImage = false);
+    bool IsReference(NodeId node) const { return Flat() && IsValid(node); }
+    // The source row a reference row stands for; kNoNode for other rows and gone sources.
+    NodeId SourceRow(NodeId node) const {
+        if (!Flat()) return kNoNode;
+        const NodeId s = FlatAt(node).ref & kRefMask;
+        return source_ != nullptr && source_->IsValid(s) ? s : kNoNode;
+    }
+
     // Adds a row as last child of parent (kNoNode: top level) that stores row.FullPath as its
-    // whole path.
+    // whole path. Adding fails (kNoNode) while the tree holds reference rows.
     NodeId AddChild(NodeId parent, const TSizeNode& row);
     // Adds a row whose path is derived: parent's FullPath + "\" + segment, without the
     // backslash when the parent's FullPath has at most three characters (a drive root keeps
@@ -55,40 +78,85 @@ class ResultTree {
     void DeleteNode(NodeId node);
 
     // Navigation; kNoNode where there is none.
-    NodeId GetFirst() const { return lastTop_ == kNoNode ? kNoNode : At(lastTop_).next; }
+    NodeId GetFirst() const {
+        if (lastTop_ == kNoNode) return kNoNode;
+        return Flat() ? FlatAt(lastTop_).next : At(lastTop_).next;
+    }
     NodeId GetNext(NodeId node) const;  // tree order: depth first, parents before children
     NodeId Parent(NodeId node) const;
     NodeId FirstChild(NodeId node) const;  // kNoNode: the first top-level row
     NodeId LastChild(NodeId node) const;
     NodeId NextSibling(NodeId node) const;
     uint32_t ChildCount(NodeId node) const;
-    uint32_t NodeCount() const { return liveNodes_; }
-    bool IsValid(NodeId node) const;
+    uint32_t NodeCount() const { return liveNodes_ + liveFlat_; }
+    bool IsValid(NodeId node) const {
+        if (Flat()) return node < usedFlat_ && (FlatAt(node).ref & kRefFree) == 0;
+        return node < usedNodes_ && (At(node).bits & kFreeBit) == 0;
+    }
 
-    // Row data
+    // Row data. A reference row gives its source row's values (its own visibility, and an
+    // ImageIndex of 0 unless it was added with the image); setting a size, a count or an
+    // image on it changes nothing.
     TSizeNode Row(NodeId node) const;
     std::u16string FullPath(NodeId node) const;
+    // FullPath(node) appended to out, without a string of its own.
+    void AppendFullPathTo(NodeId node, std::u16string& out) const;
     // The stored text: the segment of a derived row, the whole path of the others.
     std::u16string Text(NodeId node) const;
     // Text(node) appended to out, without a string of its own.
-    void AppendTextTo(NodeId node, std::u16string& out) const { AppendText(At(node), out); }
+    void AppendTextTo(NodeId node, std::u16string& out) const {
+        if (Flat()) {
+            AppendFullPathTo(node, out);
+        } else {
+            AppendText(At(node), out);
+        }
+    }
     bool HasOwnPath(NodeId node) const;
-    int64_t Size(NodeId node) const { return At(node).size; }
+    int64_t Size(NodeId node) const {
+        if (Flat()) {
+            const NodeId s = SourceRow(node);
+            return s == kNoNode ? 0 : source_->Size(s);
+        }
+        return At(node).size;
+    }
     uint32_t Folders(NodeId node) const {
+        if (Flat()) {
+            const NodeId s = SourceRow(node);
+            return s == kNoNode ? 0 : source_->Folders(s);
+        }
         const uint32_t x = At(node).extra;
         return x == kNoExtra ? 0 : ExtraAt(x).folders;
     }
     uint32_t Files(NodeId node) const {
+        if (Flat()) {
+            const NodeId s = SourceRow(node);
+            return s == kNoNode ? 0 : source_->Files(s);
+        }
         const uint32_t x = At(node).extra;
         return x == kNoExtra ? 0 : ExtraAt(x).files;
     }
-    bool IsFolder(NodeId node) const { return (At(node).bits & kFolderBit) != 0; }
+    bool IsFolder(NodeId node) const {
+        if (Flat()) {
+            const NodeId s = SourceRow(node);
+            return s != kNoNode && source_->IsFolder(s);
+        }
+        return (At(node).bits & kFolderBit) != 0;
+    }
     int32_t ImageIndex(NodeId node) const {
+        if (Flat()) {
+            const NodeId s = (FlatAt(node).ref & kRefImage) ? SourceRow(node) : kNoNode;
+            return s == kNoNode ? 0 : source_->ImageIndex(s);
+        }
         const uint32_t x = At(node).extra;
         return x == kNoExtra ? 0 : ExtraAt(x).imageIndex;
     }
-    bool IsVisible(NodeId node) const { return (At(node).bits & kHiddenBit) == 0; }
-    void SetSize(NodeId node, int64_t v) { At(node).size = v; }
+    bool IsVisible(NodeId node) const {
+        if (Flat()) return (FlatAt(node).ref & kRefHidden) == 0;
+        return (At(node).bits & kHiddenBit) == 0;
+    }
+    void SetSize(NodeId node, int64_t v) {
+        if (!Flat()) At(node).size = v;
+    }
     // A row gets room for these three when it is added as a folder or with a value other than
     // 0; setting one on a row without that room needs memory, and fails as an add would.
     void SetFolders(NodeId node, uint32_t v);
@@ -119,6 +187,8 @@ class ResultTree {
     // An add fails, as when memory runs out, once the rows' nodes and texts would take more
     // than this many bytes (0: no limit). Lets a small tree stand in for a full address space.
     void SetAllocationLimit(size_t bytes) { allocLimit_ = bytes; }
+    // The largest source row id a reference row can stand for.
+    static constexpr NodeId kMaxReferenced = (1u << 29) - 1;
 
     // Walks every row in tree order with its FullPath built incrementally, which is much
     // cheaper than FullPath() per row.
@@ -174,6 +244,20 @@ class ResultTree {
         int32_t imageIndex;
     };
 
+    // A reference row: the source row's id with three flags, and the link to the next
+    // top-level row (the first after the last, as in Node). The last row is lastTop_.
+    struct FlatRow {
+        uint32_t ref;
+        NodeId next;  // also the free-list link
+    };
+    static_assert(sizeof(FlatRow) == 8);
+    static constexpr uint32_t kRefFree = 1u << 31;
+    static constexpr uint32_t kRefHidden = 1u << 30;
+    static constexpr uint32_t kRefImage = 1u << 29;  // ImageIndex read from the source
+    static constexpr uint32_t kRefMask = kMaxReferenced;
+    static constexpr uint32_t kFlatChunkShift = 14;
+    static constexpr uint32_t kFlatChunkSize = 1u << kFlatChunkShift;
+
     static constexpr uint32_t kNodeChunkShift = 12;
     static constexpr uint32_t kNodeChunkSize = 1u << kNodeChunkShift;
     static constexpr uint32_t kTextChunkShift = 18;
@@ -187,6 +271,20 @@ class ResultTree {
     }
     const Node& At(NodeId id) const {
         return nodeChunks_[id >> kNodeChunkShift][id & (kNodeChunkSize - 1)];
+    }
+    // The tree holds reference rows: every id is one of a FlatRow.
+    bool Flat() const {
+        return usedFlat_ != 0;
+    }
+    FlatRow& FlatAt(NodeId id) {
+        return flatChunks_[id >> kFlatChunkShift][id & (kFlatChunkSize - 1)];
+    }
+    const FlatRow& FlatAt(NodeId id) const {
+        return flatChunks_[id >> kFlatChunkShift][id & (kFlatChunkSize - 1)];
+    }
+    // The children of a row's own.
+    bool HasChildren(NodeId node) const {
+        return !Flat() && At(node).lastChild != kNoNode;
     }
     Extra& ExtraAt(uint32_t x) {
         return extraChunks_[x >> kNodeChunkShift][x & (kNodeChunkSize - 1)];
@@ -205,6 +303,13 @@ class ResultTree {
     }
     // Bytes the live rows take, as the allocation limit counts them.
     size_t RowBytes() const;
+    // Source rows went: the dependents drop their references now, or, while this tree's
+    // updates are suspended, before its next add or when the suspension ends.
+    void SourceRowsGone();
+    void NotifyDependents();
+    // Frees the reference rows whose source row is gone (all of them without a source).
+    void DropDeadReferences();
+    void DeleteReference(NodeId node);
     NodeId NewNode(NodeId parent, std::u16string_view text, uint32_t flags);
     void StoreText(Node& n, std::u16string_view text);
     void ReleaseText(Node& n);
@@ -231,6 +336,11 @@ class ResultTree {
     NodeId freeList_ = kNoNode;
     NodeId lastTop_ = kNoNode;
 
+    std::vector<std::unique_ptr<FlatRow[]>> flatChunks_;
+    uint32_t usedFlat_ = 0;
+    uint32_t liveFlat_ = 0;
+    NodeId freeFlat_ = kNoNode;
+
     std::vector<std::unique_ptr<Extra[]>> extraChunks_;
     uint32_t usedExtras_ = 0;
     uint32_t liveExtras_ = 0;
@@ -243,6 +353,10 @@ class ResultTree {
     std::vector<std::u16string> bigTexts_;
 
     size_t allocLimit_ = 0;
+
+    const ResultTree* source_ = nullptr;
+    mutable std::vector<ResultTree*> dependents_;
+    bool dependentsStale_ = false;  // rows went while updates were suspended
 
     int updateCount_ = 0;
     bool pendingChange_ = false;

@@ -73,6 +73,13 @@ ResultTree* TreeOf(toolkit::TVirtualDrawTree& grid) {
     return grid.Tree();
 }
 
+// The visible list about to be filled from full: its flat rows then stand for full's rows
+// instead of copying their paths.
+ResultTree& LinkedTo(ResultTree& shown, const ResultTree& full) {
+    shown.SetSource(&full);
+    return shown;
+}
+
 }  // namespace
 
 std::u16string FileExtension(std::u16string_view fullPath) {
@@ -194,6 +201,22 @@ TViewLayout ViewLayout(TViewKind view) {
 
 void Copy_Visible_Children(ResultTree& target, const ResultTree& source, NodeId folder, bool deep) {
     if (!source.IsValid(folder)) return;
+    if (target.Source() == &source &&
+        (target.NodeCount() == 0 || target.IsReference(target.GetFirst()))) {
+        // Rows that stand for their source rows: no path is stored twice.
+        std::vector<NodeId> next{source.FirstChild(folder)};
+        while (!next.empty()) {
+            const NodeId c = next.back();
+            if (c == kNoNode) {
+                next.pop_back();
+                continue;
+            }
+            next.back() = source.NextSibling(c);
+            if (source.IsVisible(c) && target.AddReference(c) == kNoNode) return;  // no memory
+            if (deep && source.IsFolder(c)) next.push_back(source.FirstChild(c));
+        }
+        return;
+    }
     // Per level: the next child to look at and the path of the folder it belongs to.
     std::vector<std::pair<NodeId, std::u16string>> stack;
     stack.emplace_back(source.FirstChild(folder), source.FullPath(folder));
@@ -340,7 +363,7 @@ void TResultViews::ComboBox_ORV_FilterChange() {
         if (view == TViewKind::Structure) {
             hooks_.RunFolderSelection();
         } else if (view == TViewKind::Files && engine_.FTree != nullptr && TreeOf(visible_)) {
-            TOrvella::Copy_All_Files(*engine_.FTree, *TreeOf(visible_));
+            TOrvella::Copy_All_Files(*engine_.FTree, LinkedTo(*TreeOf(visible_), *engine_.FTree));
             SortVisible();
         }
         applied = true;
@@ -424,7 +447,7 @@ void TResultViews::AdvGlowButton_FilesClick() {
     hooks_.SetFolderListDirectory(engine_.Analysed_Drive);
     ClearFilter();
     if (engine_.FTree != nullptr && TreeOf(visible_)) {
-        TOrvella::Copy_All_Files(*engine_.FTree, *TreeOf(visible_));
+        TOrvella::Copy_All_Files(*engine_.FTree, LinkedTo(*TreeOf(visible_), *engine_.FTree));
     }
     const bool reading = READING_SETTINGS_NOW;
     READING_SETTINGS_NOW = true;
@@ -524,6 +547,7 @@ void TResultViews::RefillCurrentView() {
         case TViewKind::Files:
             if (engine_.FTree == nullptr || shown == nullptr) return;
             visible_.BeginUpdate();
+            LinkedTo(*shown, *engine_.FTree);
             if (engine_.CURRENT_FILTER.empty()) {
                 TOrvella::Copy_All_Files(*engine_.FTree, *shown);
             } else {
@@ -554,7 +578,8 @@ void TResultViews::JvDirectoryListBox1Change(std::u16string_view directory) {
     }
     visible_.BeginUpdate();
     shown->Clear();
-    Copy_Visible_Children(*shown, *engine_.FTree, node, !engine_.CURRENT_FILTER.empty());
+    Copy_Visible_Children(LinkedTo(*shown, *engine_.FTree), *engine_.FTree, node,
+                          !engine_.CURRENT_FILTER.empty());
     SortVisible();
     visible_.EndUpdate();
     hooks_.RunResize();

@@ -196,6 +196,8 @@ class TResultViews {
 
 // Appends a top-level row to target for every visible child of folder in source, in order,
 // and, when deep, for the visible rows beneath every child folder as well (ImageIndex 0).
+// When source is target's source and target holds no rows of its own, the rows added are
+// reference rows.
 void Copy_Visible_Children(ResultTree& target, const ResultTree& source, NodeId folder, bool deep);
 
 }  // namespace orv::analysis

@@ -384,6 +384,11 @@ void TOrvella::Copy_All_Files(const ResultTree& Source, ResultTree& Target) {
     Target.Clear();
     if (&Source == &Target) {
         for (const auto& row : own) Target.AddChild(kNoNode, row);
+    } else if (Target.Source() == &Source) {
+        // Rows that stand for their source rows: no path is stored twice.
+        for (NodeId n = Source.GetFirst(); n != kNoNode; n = Source.GetNext(n)) {
+            if (!Source.IsFolder(n) && Target.AddReference(n, true) == kNoNode) break;
+        }
     } else {
         TSizeNode row;
         ResultTree::Walker w(Source);

@@ -83,7 +83,8 @@ class TOrvella {
     static uint32_t CountFilesInTree(ResultTree& tree, NodeId StartNode);
     static int64_t CountSizeInTree(ResultTree& tree, NodeId StartNode);
 
-    // Replaces Target's rows by a flat top-level copy of every file row of Source.
+    // Replaces Target's rows by a flat top-level copy of every file row of Source: reference
+    // rows when Source is Target's source, rows with their whole paths otherwise.
     static void Copy_All_Files(const ResultTree& Source, ResultTree& Target);
 
     // Callbacks of the visible tree (defined with the row rules, in orv_rows): the order of

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,198 @@ TEST(ResultTree, CountsAndImagesOfAnyRowAreKeptAndStartAtZeroInReusedRooms) {
     EXPECT_EQ(full.Files(plain), 0u) << "no room: the value is dropped, nothing breaks";
     full.SetFiles(top, 9);
     EXPECT_EQ(full.Files(top), 9u) << "a folder has its room already";
+}
+
+}  // namespace
+}  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+// A tree of references standing for rows of Sample.
+struct Flat {
+    Sample s;
+    ResultTree t;
+    NodeId ra1, rb1, rf1, rb;
+    Flat() {
+        t.SetSource(&s.t);
+        s.t.SetFiles(s.b, 1);
+        s.t.SetImageIndex(s.f1, 7);
+        ra1 = t.AddReference(s.a1);
+        rb1 = t.AddReference(s.b1);
+        rf1 = t.AddReference(s.f1, true);
+        rb = t.AddReference(s.b);
+    }
+};
+
+TEST(ResultTree, ReferenceRowsAreAFlatListThatReadsItsSourceRows) {
+    Flat f;
+    ResultTree& t = f.t;
+    EXPECT_EQ((std::vector<NodeId>{f.ra1, f.rb1, f.rf1, f.rb}), (std::vector<NodeId>{0, 1, 2, 3}))
+        << "ids of their own, from 0, so keys and grid rows indexed by id stay small";
+    EXPECT_EQ(PathsInTreeOrder(t),
+              (std::vector<std::u16string>{u"C:\\A\\a1", u"C:\\A\\B\\b1", u"C:\\f1", u"C:\\A\\B"}));
+    EXPECT_EQ(t.NodeCount(), 4u);
+    EXPECT_EQ(t.FirstChild(kNoNode), f.ra1);
+    EXPECT_EQ(t.LastChild(kNoNode), f.rb);
+    EXPECT_EQ(t.ChildCount(kNoNode), 4u);
+    EXPECT_EQ(t.NextSibling(f.rb), kNoNode);
+    EXPECT_EQ(t.Parent(f.rb1), kNoNode);
+    EXPECT_EQ(t.FirstChild(f.rb), kNoNode) << "a referenced folder's rows are not beneath it";
+    EXPECT_EQ(t.LastChild(f.rb), kNoNode);
+    EXPECT_EQ(t.ChildCount(f.rb), 0u);
+    EXPECT_TRUE(t.IsReference(f.rb1));
+    EXPECT_EQ(t.SourceRow(f.rb1), f.s.b1);
+
+    // Values come from the source row, and follow it.
+    EXPECT_EQ(t.Text(f.rb1), u"C:\\A\\B\\b1");
+    EXPECT_TRUE(t.HasOwnPath(f.rb1));
+    f.s.t.SetSize(f.s.b1, 21);
+    EXPECT_EQ(t.Size(f.rb1), 21);
+    EXPECT_TRUE(t.IsFolder(f.rb));
+    EXPECT_EQ(t.Files(f.rb), 1u);
+    EXPECT_EQ(t.ImageIndex(f.rf1), 7) << "added with the image";
+    EXPECT_EQ(t.Row(f.rf1).ImageIndex, 7);
+    f.s.t.SetImageIndex(f.s.b, 5);
+    EXPECT_EQ(t.ImageIndex(f.rb), 0) << "added without it";
+    const TSizeNode row = t.Row(f.rb);
+    EXPECT_EQ(row.FullPath, u"C:\\A\\B");
+    EXPECT_EQ(row.Files, 1u);
+    EXPECT_TRUE(row.IsFolder);
+    // Setting values on a reference changes neither it nor its source.
+    t.SetSize(f.rb1, 99);
+    t.SetFiles(f.rb, 99);
+    EXPECT_EQ(t.Size(f.rb1), 21);
+    EXPECT_EQ(f.s.t.Files(f.s.b), 1u);
+    std::vector<std::u16string> walked;
+    ResultTree::Walker w(t);
+    while (w.Next()) walked.emplace_back(w.Path());
+    EXPECT_EQ(walked, PathsInTreeOrder(t));
+
+    // Visibility is the row's own.
+    t.SetVisible(f.rb1, false);
+    EXPECT_FALSE(t.IsVisible(f.rb1));
+    EXPECT_TRUE(f.s.t.IsVisible(f.s.b1));
+    EXPECT_TRUE(t.IsVisible(f.ra1));
+
+    // A stable sort in both directions, by keys and by comparing, relinks the list.
+    ResultTree::SortKeys keys(4);
+    for (NodeId n = 0; n < 4; ++n) keys[n] = t.IsFolder(n) ? 0 : 1;
+    t.SortChildrenByKey(kNoNode, keys, false);
+    EXPECT_EQ(PathsInTreeOrder(t),
+              (std::vector<std::u16string>{u"C:\\A\\B", u"C:\\A\\a1", u"C:\\A\\B\\b1", u"C:\\f1"}));
+    t.SortChildren(
+        kNoNode, [&](NodeId a, NodeId b) { return t.Size(a) < t.Size(b) ? -1 : 1; }, true);
+    EXPECT_EQ(PathsInTreeOrder(t),
+              (std::vector<std::u16string>{u"C:\\f1", u"C:\\A\\B\\b1", u"C:\\A\\a1", u"C:\\A\\B"}));
+    EXPECT_EQ(t.LastChild(kNoNode), f.rb);
+    EXPECT_FALSE(t.IsVisible(f.rb1)) << "the sort keeps the flags";
+
+    // Deleting the first, the last and a middle row; freed ids come back.
+    t.DeleteNode(f.rf1);
+    t.DeleteNode(f.rb);
+    EXPECT_EQ(t.LastChild(kNoNode), f.ra1);
+    EXPECT_EQ(PathsInTreeOrder(t), (std::vector<std::u16string>{u"C:\\A\\B\\b1", u"C:\\A\\a1"}));
+    const NodeId again = t.AddReference(f.s.g);
+    EXPECT_TRUE(again == f.rf1 || again == f.rb);
+    EXPECT_TRUE(t.IsVisible(again)) << "a reused slot starts visible";
+    EXPECT_EQ(t.ImageIndex(again), 0);
+    t.DeleteNode(f.rb1);
+    EXPECT_EQ(PathsInTreeOrder(t), (std::vector<std::u16string>{u"C:\\A\\a1", u"D:\\g"}));
+
+    // A tree holds one kind of row at a time.
+    EXPECT_EQ(t.AddChild(kNoNode, Top(u"E:\\")), kNoNode);
+    EXPECT_EQ(t.AddNamedChild(kNoNode, u"E:\\", true, 0), kNoNode);
+    EXPECT_EQ(t.AddReference(12345), kNoNode) << "not a source row";
+    t.Clear();
+    EXPECT_EQ(t.NodeCount(), 0u);
+    EXPECT_NE(t.AddChild(kNoNode, Top(u"E:\\")), kNoNode);
+    EXPECT_EQ(t.AddReference(f.s.a1), kNoNode);
+    EXPECT_FALSE(t.IsReference(t.GetFirst()));
+    ResultTree unlinked;
+    EXPECT_EQ(unlinked.AddReference(0), kNoNode) << "no source";
+}
+
+TEST(ResultTree, ReferenceRowsGoWithTheirSourceRowsBeforeTheSlotsAreReused) {
+    Flat f;
+    ResultTree& t = f.t;
+    int changes = 0;
+    t.SetChangeHook([&] { ++changes; });
+    f.s.t.DeleteNode(f.s.f1);
+    EXPECT_EQ(PathsInTreeOrder(t),
+              (std::vector<std::u16string>{u"C:\\A\\a1", u"C:\\A\\B\\b1", u"C:\\A\\B"}));
+    EXPECT_EQ(changes, 1);
+
+    // Inside a suspended update the rows go before the source's next add, which takes the
+    // freed slot; until then they read as empty, never as another row.
+    f.s.t.BeginUpdate();
+    f.s.t.DeleteNode(f.s.b);
+    EXPECT_EQ(t.FullPath(f.rb1), u"");
+    EXPECT_EQ(t.Size(f.rb1), 0);
+    EXPECT_FALSE(t.IsFolder(f.rb));
+    EXPECT_EQ(t.SourceRow(f.rb), kNoNode);
+    const NodeId reused = f.s.t.AddNamedChild(f.s.root, u"new", true, 5);
+    EXPECT_TRUE(reused == f.s.b || reused == f.s.b1);
+    EXPECT_EQ(PathsInTreeOrder(t), (std::vector<std::u16string>{u"C:\\A\\a1"}));
+    f.s.t.EndUpdate();
+    EXPECT_EQ(t.NodeCount(), 1u);
+
+    // A suspended update that only deletes drops them when it ends.
+    f.s.t.BeginUpdate();
+    f.s.t.DeleteNode(f.s.a);
+    EXPECT_EQ(t.NodeCount(), 1u);
+    f.s.t.EndUpdate();
+    EXPECT_EQ(t.NodeCount(), 0u);
+    EXPECT_EQ(t.GetFirst(), kNoNode);
+
+    // A new analysis: the source cleared and filled again.
+    ASSERT_NE(t.AddReference(f.s.g), kNoNode);
+    f.s.t.BeginUpdate();
+    f.s.t.Clear();
+    EXPECT_EQ(t.FullPath(0), u"");
+    f.s.t.AddChild(kNoNode, Top(u"E:\\"));
+    f.s.t.EndUpdate();
+    EXPECT_EQ(t.NodeCount(), 0u);
+
+    // Changing the source drops every reference; so does a source destroyed first, and a
+    // dependent destroyed first leaves nothing behind in its source.
+    ASSERT_NE(t.AddReference(f.s.t.GetFirst()), kNoNode);
+    auto other = std::make_unique<ResultTree>();
+    const NodeId top = other->AddChild(kNoNode, Top(u"F:\\"));
+    t.SetSource(other.get());
+    EXPECT_EQ(t.NodeCount(), 0u);
+    ASSERT_NE(t.AddReference(top), kNoNode);
+    other.reset();
+    EXPECT_EQ(t.NodeCount(), 0u);
+    EXPECT_EQ(t.Source(), nullptr);
+    auto dependent = std::make_unique<ResultTree>();
+    dependent->SetSource(&f.s.t);
+    dependent->AddReference(f.s.t.GetFirst());
+    dependent.reset();
+    f.s.t.Clear();
+}
+
+}  // namespace
+}  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+TEST(ResultTree, PathsOfDeepRowsAreWholeAtAnyDepth) {
+    ResultTree t;
+    NodeId n = t.AddChild(kNoNode, Top(u"C:\\"));
+    std::u16string expected = u"C:\\";
+    for (int depth = 1; depth <= 200; ++depth) {
+        n = t.AddNamedChild(n, u"d" + ToDecimal(depth), true, 0);
+        if (depth > 1) expected += u'\\';
+        expected += u"d" + ToDecimal(depth);
+        if (depth == 63 || depth == 64 || depth == 65 || depth == 200) {
+            ASSERT_EQ(t.FullPath(n), expected) << depth;
+        }
+    }
+    std::u16string appended = u"x";
+    t.AppendFullPathTo(n, appended);
+    EXPECT_EQ(appended, u"x" + expected);
 }
 
 }  // namespace

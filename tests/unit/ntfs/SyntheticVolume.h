@@ -279,10 +279,11 @@ class GeneratedVolume final : public SyntheticVolume {
   public:
     // The name of folder i or file j; out holds at least 32 characters.
     static std::u16string_view FolderName(uint64_t i, char16_t* out) {
-        return MakeName(u"Ordner ", i, out);
+        return MakeName(u"Ordner ", i, out, u".dat");
     }
+    // Every tenth file is a ".txt", so an extension filter can pick a tenth of them.
     static std::u16string_view FileName(uint64_t j, char16_t* out) {
-        return MakeName(u"Datei ", j, out);
+        return MakeName(u"Datei ", j, out, j % 10 == 3 ? u".txt" : u".dat");
     }
     uint32_t Files() const { return files_; }
     uint32_t Folders() const { return folders_; }
@@ -293,7 +294,8 @@ class GeneratedVolume final : public SyntheticVolume {
 
   private:
     // prefix, a word, the number, an extension: 20 to 30 characters, unique per number.
-    static std::u16string_view MakeName(std::u16string_view prefix, uint64_t n, char16_t* out) {
+    static std::u16string_view MakeName(std::u16string_view prefix, uint64_t n, char16_t* out,
+                                        const char16_t* ext) {
         static const char16_t* const kWords[] = {u"Bericht", u"Übersicht", u"photo",  u"résumé",
                                                  u"notes",   u"日本語",    u"Archiv", u"data"};
         const uint64_t h = Hash(n);
@@ -309,7 +311,6 @@ class GeneratedVolume final : public SyntheticVolume {
         for (uint64_t v = n; d == 0 || v; v /= 10)
             digits[d++] = static_cast<char16_t>(u'0' + v % 10);
         while (d) out[len++] = digits[--d];
-        const char16_t* ext = u".dat";
         while (len + 4 < want) out[len++] = u'_';
         while (*ext && len < 31) out[len++] = *ext++;
         return std::u16string_view(out, len);

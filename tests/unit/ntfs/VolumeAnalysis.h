@@ -25,11 +25,13 @@ struct AnalysisResult {
     uint32_t folders = 0;  // the top row's count of folders beneath it
 };
 
-// hooks: called inside the update once the snapshot is made, and inside FreeSnapshot before the
-// snapshot goes (the moment snapshot and tree both exist).
+// hooks: called inside the update once the snapshot is made, inside FreeSnapshot before the
+// snapshot goes (the moment snapshot and tree both exist), and with the engine and its tree once
+// the analysis is done, before they go.
 struct AnalysisHooks {
     std::function<void()> afterUpdate;
     std::function<void()> beforeFree;
+    std::function<void(orv::analysis::TOrvella&, orv::analysis::ResultTree&)> afterAnalysis;
 };
 
 // The snapshot maker: fills the arena and returns the root, null when it failed; complete says
@@ -62,6 +64,7 @@ inline AnalysisResult AnalyseWith(const SnapshotMaker& make, const AnalysisHooks
             arena.reset();
         };
         engine.DO_Drive(u"C:\\");
+        if (hooks.afterAnalysis) hooks.afterAnalysis(engine, tree);
         out.rows = tree.NodeCount();
         out.totalFiles = engine.TotalFiles;
         out.totalSize = engine.TotalSize;

@@ -502,3 +502,111 @@ TEST(DeleteKeptWarning, CountsAndNamesTheFirstFewThatStayed) {
 
 }  // namespace
 }  // namespace orv::analysis
+
+namespace orv::analysis {
+namespace {
+
+// A flat row of the visible list stands for its full-tree row: whatever removes that row, the
+// flat row goes with it, and it never reads a row that took the freed place.
+TEST_F(ItemActionsTest, FlatRowsNeverOutliveOrMisreadTheirFullTreeRows) {
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::function<void()> change;
+        Paths gone;  // listed before, not after
+        size_t listedAfter;
+    };
+    Paths before;
+    // Each row left reads as empty (its row is gone) or as the row it was made for.
+    auto readsNoOtherRow = [&] {
+        for (NodeId n = visibleTree.GetFirst(); n != kNoNode; n = visibleTree.NextSibling(n)) {
+            const std::u16string path = visibleTree.FullPath(n);
+            EXPECT_TRUE(path.empty() || std::count(before.begin(), before.end(), path) == 1)
+                << Utf16ToUtf8(path);
+        }
+    };
+    // Rows added right after a removal take the places it freed.
+    auto addRows = [&](NodeId under) {
+        for (int i = 0; i < 8; ++i) full.AddNamedChild(under, u"new" + ToDecimal(i), false, 99);
+    };
+    const std::vector<Case> cases = {
+        {"a file deleted through the menu in the view of all files",
+         [&] { views.AdvGlowButton_FilesClick(); },
+         [&] {
+             Select({u"C:\\Data\\pack.zip"});
+             EXPECT_EQ(Delete(platform::kIdYes).Removed, 1u);
+             addRows(full.GetFirst());
+         },
+         {u"C:\\Data\\pack.zip"},
+         9},
+        {"a file's row removed from the full tree while the view of all files lists it",
+         [&] { views.AdvGlowButton_FilesClick(); },
+         [&] {
+             full.DeleteNode(FullRow(u"C:\\Data\\pack.zip"));
+             addRows(full.GetFirst());
+         },
+         {u"C:\\Data\\pack.zip"},
+         9},
+        {"a folder whose files are listed flat under a filter, deleted in a suspended update",
+         [&] {
+             ShowFolder(u"C:\\Data");
+             TypeAndEnter(u"zip");
+         },
+         [&] {
+             full.BeginUpdate();
+             full.DeleteNode(FullRow(u"C:\\Data\\Old"));
+             readsNoOtherRow();
+             addRows(full.GetFirst());
+             readsNoOtherRow();
+             full.EndUpdate();
+         },
+         {u"C:\\Data\\Old\\backup.ZIP", u"C:\\Data\\Old\\Deep\\more.zip"},
+         1},
+        {"a new analysis while the view of all files is shown",
+         [&] { views.AdvGlowButton_FilesClick(); },
+         [&] {
+             full.BeginUpdate();
+             full.Clear();
+             readsNoOtherRow();
+             addRows(full.AddNamedChild(kNoNode, u"C:\\", true, 0));
+             full.EndUpdate();
+         },
+         {u"C:\\Data\\pack.zip", u"C:\\boot.ini"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.CURRENT_FILTER.clear();
+        page.filterText = lang::Msg(u"MESSAGE_ORV_FILTER_ALL");
+        Build(DefaultFiles());
+        FillDisk();
+        c.show();
+        before = Listed();
+        for (NodeId n = visibleTree.GetFirst(); n != kNoNode; n = visibleTree.NextSibling(n)) {
+            EXPECT_TRUE(visibleTree.IsReference(n)) << "no path is stored twice";
+        }
+        for (const auto& path : c.gone) {
+            EXPECT_EQ(std::count(before.begin(), before.end(), path), 1) << Utf16ToUtf8(path);
+        }
+        c.change();
+        const Paths after = Listed();
+        EXPECT_EQ(after.size(), c.listedAfter);
+        for (const auto& path : c.gone) {
+            EXPECT_EQ(std::count(after.begin(), after.end(), path), 0) << Utf16ToUtf8(path);
+        }
+        // Every row left reads its own full-tree row: path, size and counts.
+        readsNoOtherRow();
+        for (NodeId n = visibleTree.GetFirst(); n != kNoNode; n = visibleTree.NextSibling(n)) {
+            const std::u16string path = visibleTree.FullPath(n);
+            const NodeId row = FullRow(path);
+            ASSERT_NE(row, kNoNode) << Utf16ToUtf8(path);
+            EXPECT_EQ(visibleTree.SourceRow(n), row);
+            EXPECT_EQ(visibleTree.Size(n), full.Size(row));
+            EXPECT_EQ(visibleTree.Files(n), full.Files(row));
+            EXPECT_EQ(visibleTree.IsFolder(n), full.IsFolder(row));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orv::analysis
