@@ -85,7 +85,7 @@ class UpperNames {
             if (tree.HasOwnPath(id)) {
                 tree.AppendTextTo(id, batch_);
             } else {
-                batch_ += tree.FullPath(id);
+                tree.AppendFullPathTo(id, batch_);
             }
             batchEnds_.push_back(batch_.size());
         }

@@ -278,6 +278,38 @@ TEST(RowOrderTest, PreparedComparerFollowsTheLocale) {
     }
 }
 
+// A flat list of reference rows, as the view of all files holds, takes its names from the
+// derived rows of its source, also after one of those went.
+TEST(RowOrderTest, ReferenceRowsSortByTheirSourcesNames) {
+    std::mt19937 rng(21);
+    const std::u16string segments[] = {u"a", u"B", u"ä", u"Übersicht", u"file", u"FILE", u"x.dll"};
+    ResultTree source;
+    std::vector<NodeId> rows{source.AddChild(kNoNode, TSizeNode{u"C:\\", 0, 0, 0, true, 0})};
+    for (int i = 0; i < 3000; ++i) {
+        const NodeId parent = rows[rng() % rows.size()];
+        rows.push_back(source.AddNamedChild(parent, segments[rng() % 7], rng() % 3 == 0, 1));
+    }
+    ResultTree plain, fast, keyed;
+    for (ResultTree* t : {&plain, &fast, &keyed}) {
+        t->SetSource(&source);
+        for (NodeId row : rows) t->AddReference(row);
+    }
+    source.DeleteNode(rows[2999]);
+    for (bool descending : {false, true}) {
+        SCOPED_TRACE(descending);
+        plain.SortChildren(
+            kNoNode, [&](NodeId a, NodeId b) { return CompareNodes(plain, a, b, 0); }, descending);
+        fast.SortChildren(kNoNode, MakeNodeComparer(fast, 0), descending);
+        keyed.SortChildrenByKey(kNoNode, *MakeSortKeys(keyed, 0), descending);
+        std::vector<NodeId> p, f, k;
+        for (NodeId n = plain.GetFirst(); n != kNoNode; n = plain.NextSibling(n)) p.push_back(n);
+        for (NodeId n = fast.GetFirst(); n != kNoNode; n = fast.NextSibling(n)) f.push_back(n);
+        for (NodeId n = keyed.GetFirst(); n != kNoNode; n = keyed.NextSibling(n)) k.push_back(n);
+        ASSERT_EQ(p, f);
+        ASSERT_EQ(p, k);
+    }
+}
+
 TEST(RowOrderTest, SortingBySizeTwiceKeepsEqualSizesInTheirOrder) {
     ResultTree t;
     std::vector<NodeId> ids;
