@@ -80,7 +80,28 @@ void ParallelWalker::Halt() {
     wake_.notify_all();
 }
 
-void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w, WalkStats& stats) {
+ParallelWalker::Task* ParallelWalker::NewTask(TFILE_RECORD* record, Task* parent, uint64_t id) {
+    Task* t = free_;
+    if (t) {
+        free_ = t->parent;
+    } else {
+        tasks_.push_back(Task{});
+        t = &tasks_.back();
+    }
+    *t = Task{record, parent, id, 1};
+    return t;
+}
+
+void ParallelWalker::Release(Task* task) {
+    while (task && --task->live == 0) {
+        Task* parent = task->parent;
+        task->parent = free_;
+        free_ = task;
+        task = parent;
+    }
+}
+
+void ParallelWalker::ListTask(Task& task, FolderCursor& cursor, Worker& w, WalkStats& stats) {
     // The names from the root down, and the ids of the folders above this one.
     w.chain.clear();
     for (const Task* t = &task; t; t = t->parent) w.chain.push_back(t);
@@ -170,8 +191,15 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
         for (size_t i = n; i-- > 0;) {
             const Entry e = w.pending.Get(i);
             if (!e.enter) continue;
-            tasks_.push_back(Task{items[i].aRecord, &task, e.id});
-            queue_.push_back(&tasks_.back());
+            Task* child = NewTask(items[i].aRecord, &task, e.id);
+            try {
+                queue_.push_back(child);
+            } catch (...) {
+                child->parent = free_;
+                free_ = child;
+                throw;
+            }
+            ++task.live;
         }
     } catch (...) {
         outOfMemory_.store(true);
@@ -184,7 +212,7 @@ void ParallelWalker::ListTask(const Task& task, FolderCursor& cursor, Worker& w,
 void ParallelWalker::Work(FolderCursor* cursor, WalkStats& stats) {
     Worker w(halt_);
     for (;;) {
-        const Task* task = nullptr;
+        Task* task = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return halt_.load() || !queue_.empty() || busy_ == 0; });
@@ -206,6 +234,7 @@ void ParallelWalker::Work(FolderCursor* cursor, WalkStats& stats) {
         }
         listed_.fetch_add(1, std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(mutex_);
+        Release(task);
         --busy_;
         if (busy_ == 0 && queue_.empty()) wake_.notify_all();
     }
@@ -248,8 +277,7 @@ TFILE_RECORD* ParallelWalker::Run(std::u16string_view rootName) {
     rootOpened_ = true;
 
     try {
-        tasks_.push_back(Task{root, nullptr, rootId});
-        queue_.push_back(&tasks_.back());
+        queue_.push_back(NewTask(root, nullptr, rootId));
     } catch (...) {
         pacer_.Abandon();
         pacer_.Finish();

@@ -58,29 +58,37 @@ class ParallelWalker final : private ProgressEstimate {
     const WalkStats& Stats() const { return stats_; }
 
   private:
+    // A folder to list. It stays while it or any folder below it is still to be listed (live
+    // counts them), since those read its name and id; then its slot is used again.
     struct Task {
         undel::TFILE_RECORD* record;
-        const Task* parent;
+        Task* parent;  // the next free slot while unused
         uint64_t id;
+        size_t live;
     };
     struct Worker;
 
     double Fraction() const override;
     void Work(FolderCursor* cursor, WalkStats& stats);
     // Lists one folder and links its entries; queues its subfolders.
-    void ListTask(const Task& task, FolderCursor& cursor, Worker& worker, WalkStats& stats);
+    void ListTask(Task& task, FolderCursor& cursor, Worker& worker, WalkStats& stats);
     void Halt();
+    // A slot for a new task (mutex_ held); throws when out of memory.
+    Task* NewTask(undel::TFILE_RECORD* record, Task* parent, uint64_t id);
+    // The task is listed (mutex_ held): frees it and each folder above it that has nothing left.
+    void Release(Task* task);
 
     Arena& arena_;
     FolderLister& lister_;
     Pacer& pacer_;
     unsigned threads_;
 
-    std::mutex mutex_;                 // guards the arena, tasks_, queue_, busy_ and finished_
+    std::mutex mutex_;                 // guards the arena, the tasks, queue_, busy_ and running_
     std::condition_variable wake_;     // work queued, or the walk ends
     std::condition_variable settled_;  // the walk ended
-    std::deque<Task> tasks_;           // every folder queued so far, at fixed addresses
-    std::vector<const Task*> queue_;   // folders waiting to be listed, last one first
+    std::deque<Task> tasks_;           // slots of the tasks, at fixed addresses
+    Task* free_ = nullptr;             // slots to use again, linked by parent
+    std::vector<Task*> queue_;         // folders waiting to be listed, last one first
     unsigned busy_ = 0;                // threads listing a folder
     unsigned running_ = 0;             // threads that have not returned yet
     std::atomic<bool> halt_{false};    // stop asked for, or memory ran out
