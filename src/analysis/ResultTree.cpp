@@ -695,6 +695,9 @@ void RadixSort(std::vector<std::pair<uint64_t, NodeId>>& items) {
 bool ResultTree::SortLevelByKey(NodeId parent, const SortKeys& keys, bool descending,
                                 std::vector<std::pair<uint64_t, NodeId>>& scratch) {
     scratch.clear();
+    // A flat list of millions of rows gets its room at once: growing by doubling would hold
+    // up to twice as much at the sort's peak.
+    if (Flat()) scratch.reserve(liveFlat_);
     bool deeper = false;
     for (NodeId c = FirstChild(parent); c != kNoNode; c = NextSibling(c)) {
         scratch.emplace_back(c < keys.size() ? keys[c] : 0, c);

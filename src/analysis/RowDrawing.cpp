@@ -50,6 +50,8 @@ void ForEachNodeById(const ResultTree& tree, F f) {
 template <typename T, typename Get>
 std::shared_ptr<const std::vector<T>> KeysByNode(const ResultTree& tree, Get get) {
     auto keys = std::make_shared<std::vector<T>>();
+    // Ids of a flat list run from 0 to its count: room for them all at once.
+    keys->reserve(tree.NodeCount());
     ForEachNodeById(tree, [&](NodeId n) {
         if (n >= keys->size()) keys->resize(static_cast<size_t>(n) + 1);
         (*keys)[n] = get(n);

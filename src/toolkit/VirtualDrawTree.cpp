@@ -210,6 +210,11 @@ void TVirtualDrawTree::RebuildRows() const {
     rows_.clear();
     levels_.clear();
     if (tree_ != nullptr) {
+        // A flat list of every file has millions of rows, with ids from 0 up: room for them
+        // at once rather than by doubling, which holds up to twice as much.
+        const size_t count = tree_->NodeCount();
+        rows_.reserve(count);
+        rowOf_.reserve(count);
         auto isExpanded = [&](NodeId n) {
             const auto it = expanded_.find(n);
             return it != expanded_.end() && it->second == Fingerprint(n);
