@@ -23,6 +23,19 @@ uint64_t SystemMs() {
 
 namespace {
 
+// No "insert a disk" boxes for drives without media while this thread walks; the thread's
+// own mode comes back when the guard goes.
+class QuietErrorMode {
+  public:
+    QuietErrorMode() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &old_); }
+    ~QuietErrorMode() { SetThreadErrorMode(old_, nullptr); }
+    QuietErrorMode(const QuietErrorMode&) = delete;
+    QuietErrorMode& operator=(const QuietErrorMode&) = delete;
+
+  private:
+    DWORD old_ = 0;
+};
+
 // The longest path the wide file API takes, terminator included.
 constexpr size_t kMaxWidePath = 32767;
 
@@ -262,14 +275,10 @@ class QueryReader {
 class QuerySource final : public FolderSource {
   public:
     QuerySource(std::wstring root, const DirectoryCalls& nt)
-        : root_(std::move(root)), nt_(nt), reader_(nt) {
-        // No "insert a disk" boxes for drives without media while we walk.
-        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode_);
-    }
+        : root_(std::move(root)), nt_(nt), reader_(nt) {}
 
     ~QuerySource() override {
         for (const Open& f : chain_) CloseHandle(f.handle);
-        SetThreadErrorMode(oldErrorMode_, nullptr);
     }
 
     bool OpenRoot(Entry& info) override {
@@ -317,7 +326,7 @@ class QuerySource final : public FolderSource {
     const DirectoryCalls& nt_;
     QueryReader reader_;
     std::vector<Open> chain_;
-    DWORD oldErrorMode_ = 0;
+    QuietErrorMode quiet_;  // for as long as the walk lasts
 };
 
 // The parallel walk's back-end over the directory queries. A cursor keeps the folders on the way
@@ -332,19 +341,9 @@ class QueryCursor final : public FolderCursor {
 
     bool List(const std::vector<std::u16string_view>& path, const std::vector<uint64_t>&,
               EntrySink& sink) override {
-        // Set on the thread that lists (cursors are made and dropped on the caller's thread),
-        // and put back so the thread leaves as it came.
-        DWORD oldErrorMode = 0;
-        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode);
-        bool listed = false;
-        try {
-            listed = ListPath(path, sink);
-        } catch (...) {
-            SetThreadErrorMode(oldErrorMode, nullptr);
-            throw;
-        }
-        SetThreadErrorMode(oldErrorMode, nullptr);
-        return listed;
+        // Set on the thread that lists: cursors are made and dropped on the caller's thread.
+        QuietErrorMode quiet;
+        return ListPath(path, sink);
     }
 
   private:
@@ -407,15 +406,9 @@ class QueryCursor final : public FolderCursor {
 
 class FindSource final : public FolderSource {
   public:
-    explicit FindSource(std::wstring root) : path_(std::move(root)) {
-        // No "insert a disk" boxes for drives without media while we walk.
-        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode_);
-    }
+    explicit FindSource(std::wstring root) : path_(std::move(root)) {}
 
-    ~FindSource() override {
-        CloseFind();
-        SetThreadErrorMode(oldErrorMode_, nullptr);
-    }
+    ~FindSource() override { CloseFind(); }
 
     bool OpenRoot(Entry& info) override {
         if (path_.empty() || rootOpened_) return false;
@@ -485,7 +478,7 @@ class FindSource final : public FolderSource {
     WIN32_FIND_DATAW data_{};
     bool haveData_ = false;
     bool rootOpened_ = false;
-    DWORD oldErrorMode_ = 0;
+    QuietErrorMode quiet_;  // for as long as the walk lasts
 };
 
 // Each cursor searches a folder by its whole "\\?\" path, so cursors need nothing from one
@@ -496,17 +489,8 @@ class FindCursor final : public FolderCursor {
 
     bool List(const std::vector<std::u16string_view>& path, const std::vector<uint64_t>&,
               EntrySink& sink) override {
-        DWORD oldErrorMode = 0;
-        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldErrorMode);
-        bool listed = false;
-        try {
-            listed = ListPath(path, sink);
-        } catch (...) {
-            SetThreadErrorMode(oldErrorMode, nullptr);
-            throw;
-        }
-        SetThreadErrorMode(oldErrorMode, nullptr);
-        return listed;
+        QuietErrorMode quiet;
+        return ListPath(path, sink);
     }
 
   private:

@@ -17,6 +17,19 @@
 namespace orv::analysis {
 namespace {
 
+// A locale whose upper case maps "i" to the dotted capital, as the Turkish one does.
+class TurkishLocale : public platform::LocaleWithSeparators {
+  public:
+    TurkishLocale() : LocaleWithSeparators(u",", u".") {}
+    std::u16string UpperCase(std::u16string_view s) override {
+        std::u16string out = LocaleWithSeparators::UpperCase(s);
+        for (size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == u'i') out[i] = u'\u0130';
+        }
+        return out;
+    }
+};
+
 NodeId Add(ResultTree& t, std::u16string path, int64_t size = 0, uint32_t folders = 0,
            uint32_t files = 0) {
     TSizeNode row;
@@ -83,18 +96,7 @@ TEST(RowOrderTest, ComparePerColumn) {
 }
 
 TEST(RowOrderTest, NameCompareUsesTheLocalesUpperCase) {
-    // A locale whose upper case maps "i" to the dotted capital, as the Turkish one does.
-    class Turkish : public platform::LocaleWithSeparators {
-      public:
-        Turkish() : LocaleWithSeparators(u",", u".") {}
-        std::u16string UpperCase(std::u16string_view s) override {
-            std::u16string out = LocaleWithSeparators::UpperCase(s);
-            for (size_t i = 0; i < s.size(); ++i) {
-                if (s[i] == u'i') out[i] = u'\u0130';
-            }
-            return out;
-        }
-    } turkish;
+    TurkishLocale turkish;
     ResultTree t;
     const NodeId a = Add(t, u"C:\\i");
     const NodeId b = Add(t, u"C:\\I");
@@ -237,17 +239,7 @@ TEST(RowOrderTest, PreparedComparerSortsUncommonNamesLikeThePlainCompare) {
 // one that maps the letters below 128 otherwise than English, one that leaves every unit as
 // it is (so all units reach the order as they are), and one that changes lengths.
 TEST(RowOrderTest, PreparedComparerFollowsTheLocale) {
-    class Turkish : public platform::LocaleWithSeparators {
-      public:
-        Turkish() : LocaleWithSeparators(u",", u".") {}
-        std::u16string UpperCase(std::u16string_view s) override {
-            std::u16string out = LocaleWithSeparators::UpperCase(s);
-            for (size_t i = 0; i < s.size(); ++i) {
-                if (s[i] == u'i') out[i] = u'\u0130';
-            }
-            return out;
-        }
-    } turkish;
+    TurkishLocale turkish;
     class Unchanged : public platform::LocaleWithSeparators {
       public:
         Unchanged() : LocaleWithSeparators(u".", u",") {}
