@@ -1,9 +1,7 @@
 // The parallel walk against the single-threaded one on real folder trees: the same records
 // entry by entry with any number of threads, and a consistent tree whenever it is cut short.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,20 +136,7 @@ TEST(SnapshotParallelWalk, GivesTheSingleThreadedTreeEntryByEntryWithAnyNumberOf
     if (HasFatalFailure()) return;
     ASSERT_EQ(::fchmodat(t.fd(), "locked", geteuid() == 0 ? 0700 : 0000, 0), 0);
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        if (geteuid() == 0) {
-            const gid_t nogroup = 65534;
-            const uid_t nobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
-                ::setresuid(nobody, nobody, nobody) != 0) {
-                ::_exit(2);
-            }
-        }
+    const snaptest::ChildResult child = snaptest::RunAsNobody([&] {
         std::string report;
         const auto single = WalkSingle(t.path());
         const auto s = snaptest::Summarize(single->root);
@@ -168,20 +153,11 @@ TEST(SnapshotParallelWalk, GivesTheSingleThreadedTreeEntryByEntryWithAnyNumberOf
                 par->stats.bytes != single->stats.bytes)
                 report = std::to_string(threads) + " threads: counts differ";
         }
-        const bool written = ::write(pipeFds[1], report.data(), report.size()) ==
-                             static_cast<ssize_t>(report.size());
-        ::_exit(written ? 0 : 3);
-    }
-    ::close(pipeFds[1]);
-    std::string report;
-    char buf[256];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) report.append(buf, n);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "2: could not drop privileges, 3: no result";
-    EXPECT_EQ(report, "");
+        return report;
+    });
+    ASSERT_TRUE(child.exited);
+    ASSERT_EQ(child.exitCode, 0) << "2: could not drop privileges, 3: no result";
+    EXPECT_EQ(child.bytes, "");
 }
 
 struct StopAt {

@@ -3,7 +3,9 @@
 // open folder descriptors, so trees deeper than PATH_MAX work too.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -104,5 +106,51 @@ class TempTree {
     std::string root_;
     int rootFd_ = -1;
 };
+
+// What work run by RunAsNobody sent back.
+struct ChildResult {
+    bool exited = false;  // the child was started and ended by itself
+    int exitCode = -1;    // 0: sent; 2: could not drop privileges; 3: could not send
+    std::string bytes;
+};
+
+// Root can open everything, so a test of what cannot be opened runs its work in a child that
+// has become "nobody" (when run as root); work() returns the bytes to send back through a pipe.
+template <typename Work>
+ChildResult RunAsNobody(Work work) {
+    ChildResult r;
+    int fds[2];
+    if (::pipe(fds) != 0) return r;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return r;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (geteuid() == 0) {
+            const gid_t nogroup = 65534;
+            const uid_t nobody = 65534;
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
+                ::setresuid(nobody, nobody, nobody) != 0) {
+                ::_exit(2);
+            }
+        }
+        const std::string out = work();
+        const bool written =
+            ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
+        ::_exit(written ? 0 : 3);
+    }
+    ::close(fds[1]);
+    char buf[256];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) r.bytes.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return r;
+    r.exited = WIFEXITED(status);
+    if (r.exited) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
 
 }  // namespace snaptest

@@ -1,11 +1,10 @@
 // The POSIX back-end with the walker, on real folder trees the tests create.
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -252,20 +251,7 @@ TEST(SnapshotPosixWalk, FoldersThatCannotBeOpenedAreListedEmptyAndTheWalkGoesOn)
     ASSERT_EQ(::fchmodat(t.fd(), "nosearch", 0744, 0), 0);
     ASSERT_EQ(::fchmodat(t.fd(), "locked", geteuid() == 0 ? 0700 : 0000, 0), 0);
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        if (geteuid() == 0) {
-            const gid_t nogroup = 65534;
-            const uid_t nobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
-                ::setresuid(nobody, nobody, nobody) != 0) {
-                ::_exit(2);
-            }
-        }
+    const snaptest::ChildResult child = snaptest::RunAsNobody([&] {
         LockedResult res;
         auto w = WalkPath(t.path());
         const auto s = snaptest::Summarize(w->root);
@@ -278,19 +264,13 @@ TEST(SnapshotPosixWalk, FoldersThatCannotBeOpenedAreListedEmptyAndTheWalkGoesOn)
         auto x = s.byPath.find(u"nosearch/x.txt");
         res.listedNoSearch =
             x != s.byPath.end() && x->second->IsDir == 0 && x->second->Streams == nullptr;
-        const bool written =
-            ::write(pipeFds[1], &res, sizeof res) == static_cast<ssize_t>(sizeof res);
-        ::_exit(written ? 0 : 3);
-    }
-    ::close(pipeFds[1]);
+        return std::string(reinterpret_cast<const char*>(&res), sizeof res);
+    });
+    ASSERT_TRUE(child.exited);
+    ASSERT_EQ(child.exitCode, 0) << "2: could not drop privileges, 3: no result";
+    ASSERT_EQ(child.bytes.size(), sizeof(LockedResult));
     LockedResult res;
-    const ssize_t got = ::read(pipeFds[0], &res, sizeof res);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "2: could not drop privileges, 3: no result";
-    ASSERT_EQ(got, static_cast<ssize_t>(sizeof res));
+    std::memcpy(&res, child.bytes.data(), sizeof res);
 
     EXPECT_EQ(res.valid, 1);
     EXPECT_EQ(res.lockedItems, 0);
