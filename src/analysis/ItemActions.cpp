@@ -245,11 +245,9 @@ void RecountAfterDelete(TOrvella& engine) {
     ResultTree* full = engine.FTree;
     if (full == nullptr) return;
     const NodeId first = full->GetFirst();
-    TOrvella::CountDirsInTree(*full, first);
-    const uint32_t files = TOrvella::CountFilesInTree(*full, first);
-    TOrvella::CountSizeInTree(*full, first);
+    full->SumFolderTotals(first);
     engine.TotalSize = first != kNoNode ? full->Size(first) : 0;
-    engine.TotalFiles = first == kNoNode ? 0 : full->IsFolder(first) ? files : 1;
+    engine.TotalFiles = first == kNoNode ? 0 : full->IsFolder(first) ? full->Files(first) : 1;
     if (engine.CURRENT_FILTER.empty()) return;
     // Under a filter the visible files are the ones that pass it.
     int64_t sum = 0;

@@ -268,10 +268,99 @@ void ResultTree::SetImageIndex(NodeId node, int32_t v) {
     if (Extra* e = EnsureExtra(node)) e->imageIndex = v;
 }
 
+void ResultTree::SumFolderTotals(NodeId start) {
+    if (start == kNoNode || Flat() || !IsValid(start)) return;
+    // One frame per row whose children are being summed; a row's totals are final when its
+    // last child is done, and then go to its parent's frame.
+    struct Frame {
+        NodeId node;
+        uint32_t folders;
+        uint32_t files;
+        uint64_t size;  // unsigned: an overflow wraps instead of being undefined
+    };
+    std::vector<Frame> stack;
+    stack.reserve(64);
+    uint32_t folders = 0;
+    uint32_t files = 0;
+    uint64_t size = 0;
+    NodeId cur = start;
+    for (;;) {
+        // Down to the first row without children, opening a frame for every row on the way.
+        for (NodeId last = At(cur).lastChild; last != kNoNode; last = At(cur).lastChild) {
+            stack.push_back({cur, 0, 0, 0});
+            cur = At(last).next;
+        }
+        folders = files = 0;
+        size = 0;
+        for (;;) {
+            Node& n = At(cur);
+            if (n.bits & kFolderBit) {
+                n.size = static_cast<int64_t>(size);
+                if (n.extra != kNoExtra) {
+                    Extra& e = ExtraAt(n.extra);
+                    e.folders = folders;
+                    e.files = files;
+                } else {
+                    SetFolders(cur, folders);
+                    SetFiles(cur, files);
+                }
+            }
+            if (cur == start) return;
+            Frame& f = stack.back();
+            if (n.bits & kFolderBit) {
+                f.folders += 1 + Folders(cur);
+                f.files += Files(cur);
+            } else {
+                ++f.files;
+            }
+            f.size += static_cast<uint64_t>(n.size);
+            if (!(n.bits & kLastBit)) {
+                cur = n.next;
+                break;
+            }
+            // The last child is done: so is its parent.
+            cur = f.node;
+            folders = f.folders;
+            files = f.files;
+            size = f.size;
+            stack.pop_back();
+        }
+    }
+}
+
 void ResultTree::StoreText(Node& n, std::u16string_view text) {
-    n.bits = (n.bits & ~kLengthMask) | static_cast<uint32_t>(text.size());
+    const size_t len = text.size();
+    n.bits = (n.bits & ~kLengthMask) | static_cast<uint32_t>(len);
     n.text = 0;
-    if (text.empty()) return;
+    if (len == 0) return;
+    // Nearly every text is narrow: it is copied as bytes straight away, and the copy tells
+    // whether a wider character came along, so it is read once. A wide one is stored below as
+    // if this had not happened: the bytes written stay beyond the used part of the chunk, and
+    // a chunk begun here is the one its two bytes a character would begin as well.
+    if (len <= kMaxPooledBytes / 2) {
+        const bool needChunk = textChunks_.empty() || textUsed_ + len > kTextChunkSize;
+        const size_t chunkIndex = textChunks_.size() - (needChunk ? 0 : 1);
+        if ((chunkIndex << kTextChunkShift) < kBigTextBit) {
+            if (needChunk) {
+                textChunks_.push_back(
+                    std::make_unique_for_overwrite<unsigned char[]>(kTextChunkSize));
+                textUsed_ = 0;
+            }
+            unsigned char* dst = textChunks_.back().get() + textUsed_;
+            const char16_t* src = text.data();
+            char16_t all = 0;
+            for (size_t i = 0; i < len; ++i) {
+                all |= src[i];
+                dst[i] = static_cast<unsigned char>(src[i]);
+            }
+            if (all <= 0xFF) {
+                n.text = static_cast<uint32_t>((chunkIndex << kTextChunkShift) | textUsed_);
+                textUsed_ += len;
+                textLive_ += len;
+                return;
+            }
+        }
+    }
     const bool narrow = FitsOneByte(text);
     if (!narrow) n.bits |= kWideBit;
     const size_t bytes = text.size() * (narrow ? 1 : 2);

@@ -164,6 +164,13 @@ class ResultTree {
     void SetImageIndex(NodeId node, int32_t v);
     void SetVisible(NodeId node, bool visible);
 
+    // Writes the totals of every folder row in the subtree of start (start included), each
+    // after the rows beneath it: Folders and Files count the folder rows and the other rows
+    // reached through folders only, and Size is the sum of the children's sizes. Rows that are
+    // not folders keep their values; reference rows are left alone. One walk, reading the
+    // nodes directly: after a scan this runs over every row of the drive.
+    void SumFolderTotals(NodeId start);
+
     // Updates: while suspended, changes are only noted; the hook runs once when the last
     // EndUpdate comes, or at once for a change made while not suspended.
     void BeginUpdate() { ++updateCount_; }

@@ -135,9 +135,8 @@ void TOrvella::DO_Drive(std::u16string_view drive) {
     Scan_Snapshot(drive, kNoNode);
     if (FTree == nullptr) return;
     const NodeId first = FTree->GetFirst();
-    CountDirsInTree(*FTree, first);
-    CountFilesInTree(*FTree, first);
-    CountSizeInTree(*FTree, first);
+    // Folders, files and sizes in one walk.
+    FTree->SumFolderTotals(first);
     if (first != kNoNode) TotalSize = FTree->Size(first);
 }
 

@@ -78,7 +78,7 @@ class TOrvella {
     NodeId FindNodeForThis(bool IsDir, std::u16string_view FullPath) const;
 
     // The totals pass, post-order from StartNode; each returns StartNode's new value, 0 for
-    // kNoNode.
+    // kNoNode. ResultTree::SumFolderTotals writes what all three write, in one walk.
     static uint32_t CountDirsInTree(ResultTree& tree, NodeId StartNode);
     static uint32_t CountFilesInTree(ResultTree& tree, NodeId StartNode);
     static int64_t CountSizeInTree(ResultTree& tree, NodeId StartNode);

@@ -619,6 +619,73 @@ TEST_F(EngineTest, TotalsAreRecountedAfterDeletingRows) {
     EXPECT_EQ(TOrvella::CountSizeInTree(tree, kNoNode), 0);
 }
 
+// Rows of every kind the totals meet, stale values on them, and ids handed out again after
+// deletions, so that tree order is not id order. Returns rows to start the totals from.
+std::vector<NodeId> BuildTotalsTree(ResultTree& t) {
+    const NodeId root = t.AddChild(kNoNode, {u"C:\\", 0, 0, 0, true, 0});
+    const NodeId stale = t.AddNamedChild(root, u"stale", true, 0);
+    t.SetSize(stale, 999);
+    t.SetFolders(stale, 7);
+    t.SetFiles(stale, 7);
+    t.AddNamedChild(stale, u"x", false, 5);
+    const NodeId empty = t.AddNamedChild(root, u"empty", true, 0);
+    t.SetSize(empty, 3);
+    t.SetFiles(empty, 3);
+    const NodeId bare = t.AddNamedChild(root, u"bare", true, 0);  // stays empty
+    t.SetSize(bare, 8);
+    t.SetFolders(bare, 2);
+    NodeId chain = root;
+    NodeId middle = kNoNode;
+    for (int i = 0; i < 300; ++i) {
+        chain = t.AddNamedChild(chain, u"d", true, 0);
+        if (i % 3 == 0) t.AddNamedChild(chain, u"f", false, i);
+        if (i == 150) middle = chain;
+    }
+    // A row that is no folder keeps its own values, whatever lies beneath it.
+    const NodeId odd = t.AddNamedChild(root, u"odd", false, 11);
+    t.SetFiles(odd, 4);
+    const NodeId under = t.AddNamedChild(odd, u"under", true, 0);
+    t.AddNamedChild(under, u"u", false, 6);
+    NodeId leaf = kNoNode;
+    for (int i = 0; i < 40; ++i) {
+        const NodeId sub = t.AddNamedChild(i % 2 ? stale : root, u"s", true, 0);
+        for (int k = 0; k < i % 5; ++k) leaf = t.AddNamedChild(sub, u"g", false, 100 + k);
+        if (i % 7 == 0) t.AddNamedChild(sub, u"e", true, 0);
+    }
+    t.DeleteNode(t.FirstChild(stale));
+    t.DeleteNode(t.LastChild(root));
+    t.DeleteNode(t.LastChild(middle));
+    for (int i = 0; i < 20; ++i) {
+        const NodeId sub = t.AddNamedChild(i % 2 ? under : empty, u"r", i % 3 == 0, 0);
+        if (i % 3 == 0) t.AddNamedChild(sub, u"h", false, 1000 + i);
+    }
+    // A second top-level row: a walk from the first does not reach it.
+    const NodeId other = t.AddChild(kNoNode, {u"D:\\", 123, 5, 6, true, 0});
+    t.AddNamedChild(other, u"y", false, 1);
+    return {root, stale, empty, bare, middle, odd, under, leaf, other, kNoNode};
+}
+
+TEST(TotalsWalkTest, OneWalkWritesWhatTheThreePassesWrite) {
+    ResultTree probe;
+    const std::vector<NodeId> starts = BuildTotalsTree(probe);
+    for (const NodeId start : starts) {
+        ResultTree passes, walk;
+        BuildTotalsTree(passes);
+        BuildTotalsTree(walk);
+        TOrvella::CountDirsInTree(passes, start);
+        TOrvella::CountFilesInTree(passes, start);
+        TOrvella::CountSizeInTree(passes, start);
+        walk.SumFolderTotals(start);
+        EXPECT_EQ(Rows(walk), Rows(passes)) << "from row " << start;
+    }
+    // Not a tautology: the walk changed the rows it was meant to.
+    ResultTree before, after;
+    BuildTotalsTree(before);
+    BuildTotalsTree(after);
+    after.SumFolderTotals(after.GetFirst());
+    EXPECT_NE(Rows(after), Rows(before));
+}
+
 TEST_F(EngineTest, SnapshotProgressAnswersPerCommand) {
     struct Case {
         int32_t cmd;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,50 @@ TEST(ResultTree, TextsSurviveCompactionAfterLargeDeletions) {
         ASSERT_EQ(t.FullPath(node), u"C:\\kept\\" + name);
     }
     EXPECT_EQ(t.NodeCount(), 3 + keep.size() - 1);
+}
+
+TEST(ResultTree, TextsAtTheEndOfAChunkAreWholeAndTakeANewChunkOnlyWhenTheyMustFit) {
+    // Texts are pooled in chunks of 256 KiB, one byte a character while every character is
+    // below 256, two otherwise; a text never straddles two chunks.
+    constexpr size_t kChunk = 256 * 1024;
+    constexpr size_t kFiller = 64 * 1024;
+    struct Case {
+        size_t room;  // bytes left in the chunk before the text comes
+        std::u16string text;
+        bool newChunk;
+    };
+    const std::vector<Case> cases = {
+        {10, u"abcdef", false},
+        {10, u"abcde\u0100", true},
+        {10, u"abcd\u4E2D", false},
+        {4, u"\u0100bcdef", true},
+        {4, u"\u00FFbcdef", true},
+        {4, u"ab\u00FF\u00E4", false},
+        {0, u"a", true},
+        {1, u"\u00FF", false},
+        {1, u"\u0100", true},
+        {30, std::u16string(20, u'x') + u"\u4E2D", true},
+    };
+    for (const Case& c : cases) {
+        ResultTree t;
+        const NodeId root = t.AddChild(kNoNode, Top(u"C:\\"));
+        std::vector<std::pair<NodeId, std::u16string>> rows;
+        size_t used = 3;
+        while (used + c.room < kChunk) {
+            const size_t n = std::min(kFiller, kChunk - c.room - used);
+            const std::u16string filler(n, static_cast<char16_t>(u'a' + rows.size()));
+            rows.emplace_back(t.AddNamedChild(root, filler, false, 0), filler);
+            used += n;
+        }
+        const size_t before = t.BytesHeld();
+        rows.emplace_back(t.AddNamedChild(root, c.text, false, 0), c.text);
+        const size_t grown = t.BytesHeld() - before;
+        EXPECT_EQ(grown >= kChunk, c.newChunk) << Utf16ToUtf8(c.text) << " room " << c.room;
+        EXPECT_LT(grown, 2 * kChunk) << Utf16ToUtf8(c.text) << " room " << c.room;
+        for (const auto& [node, text] : rows) {
+            ASSERT_EQ(t.Text(node), text) << Utf16ToUtf8(c.text) << " room " << c.room;
+        }
+    }
 }
 
 TEST(ResultTree, SortIsStableInBothDirections) {
