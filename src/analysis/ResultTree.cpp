@@ -158,46 +158,25 @@ size_t ResultTree::RowBytes() const {
            size_t{liveFlat_} * sizeof(FlatRow);
 }
 
-NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t flags) {
-    if (text.size() > kLengthMask || Flat()) return kNoNode;
-    // Slots of deleted rows are handed out again: references to them must go first.
-    if (dependentsStale_) NotifyDependents();
-    if (allocLimit_ != 0) {
-        const size_t textBytes = text.size() * (FitsOneByte(text) ? 1 : 2);
-        if (RowBytes() + sizeof(Node) + textBytes > allocLimit_) return kNoNode;
+NodeId ResultTree::TakeNode() {
+    if (freeList_ != kNoNode) {
+        const NodeId id = freeList_;
+        freeList_ = At(id).next;
+        return id;
     }
-    NodeId id;
-    try {
-        if (freeList_ != kNoNode) {
-            id = freeList_;
-            freeList_ = At(id).next;
-        } else {
-            if (usedNodes_ == kNoNode) return kNoNode;
-            if ((usedNodes_ >> kNodeChunkShift) >= nodeChunks_.size()) {
-                nodeChunks_.push_back(std::make_unique_for_overwrite<Node[]>(kNodeChunkSize));
-            }
-            id = usedNodes_++;
-        }
-        Node& n = At(id);
-        n.parent = parent;
-        n.lastChild = kNoNode;
-        n.next = kNoNode;
-        n.size = 0;
-        n.extra = kNoExtra;
-        n.bits = flags;
+    if (usedNodes_ == kNoNode) return kNoNode;
+    if ((usedNodes_ >> kNodeChunkShift) >= nodeChunks_.size()) {
         try {
-            StoreText(n, text);
+            nodeChunks_.push_back(std::make_unique_for_overwrite<Node[]>(kNodeChunkSize));
         } catch (const std::bad_alloc&) {
-            n.bits = kFreeBit;
-            n.next = freeList_;
-            freeList_ = id;
+            // A full address space ends the adding, not the program.
             return kNoNode;
         }
-    } catch (const std::bad_alloc&) {
-        // A full address space ends the adding, not the program.
-        return kNoNode;
     }
+    return usedNodes_++;
+}
 
+void ResultTree::LinkLast(NodeId parent, NodeId id) {
     // Appended to the ring of parent's children.
     NodeId& last = LastOf(parent);
     Node& n = At(id);
@@ -213,6 +192,34 @@ NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t fla
     last = id;
     ++liveNodes_;
     Changed();
+}
+
+NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t flags) {
+    if (text.size() > kLengthMask || Flat()) return kNoNode;
+    // Slots of deleted rows are handed out again: references to them must go first.
+    if (dependentsStale_) NotifyDependents();
+    if (allocLimit_ != 0) {
+        const size_t textBytes = text.size() * (FitsOneByte(text) ? 1 : 2);
+        if (RowBytes() + sizeof(Node) + textBytes > allocLimit_) return kNoNode;
+    }
+    const NodeId id = TakeNode();
+    if (id == kNoNode) return kNoNode;
+    Node& n = At(id);
+    n.parent = parent;
+    n.lastChild = kNoNode;
+    n.next = kNoNode;
+    n.size = 0;
+    n.extra = kNoExtra;
+    n.bits = flags;
+    try {
+        StoreText(n, text);
+    } catch (const std::bad_alloc&) {
+        n.bits = kFreeBit;
+        n.next = freeList_;
+        freeList_ = id;
+        return kNoNode;
+    }
+    LinkLast(parent, id);
     return id;
 }
 
@@ -448,6 +455,57 @@ NodeId ResultTree::AddNamedChild(NodeId parent, std::u16string_view segment, boo
     return id;
 }
 
+NodeId ResultTree::AddNamedChildTrimmed(NodeId parent, const char16_t* name, bool isFolder,
+                                        int64_t size) {
+    const char16_t* from = name;
+    while (*from != 0 && *from <= u' ') ++from;
+    // One pass copies the name into the text chunk as bytes, noting where its last character
+    // above the space is and whether every character is below 256: the name is read once. A
+    // wide name, a chunk without room for it, or a limit to keep takes the usual way.
+    if (!Flat() && allocLimit_ == 0 && !textChunks_.empty()) {
+        const size_t room = std::min(kTextChunkSize - textUsed_, kMaxPooledBytes);
+        unsigned char* dst = textChunks_.back().get() + textUsed_;
+        size_t i = 0;
+        size_t keep = 0;
+        char16_t all = 0;
+        for (; i < room && from[i] != 0; ++i) {
+            const char16_t c = from[i];
+            all |= c;
+            dst[i] = static_cast<unsigned char>(c);
+            if (c > u' ') keep = i + 1;
+        }
+        if (from[i] == 0 && all <= 0xFF) {
+            if (dependentsStale_) NotifyDependents();
+            const NodeId id = TakeNode();
+            if (id == kNoNode) return kNoNode;
+            Node& n = At(id);
+            n.parent = parent;
+            n.lastChild = kNoNode;
+            n.next = kNoNode;
+            n.size = size;
+            n.extra = kNoExtra;
+            n.bits = (isFolder ? kFolderBit : 0) | (parent == kNoNode ? kOwnPathBit : 0) |
+                     static_cast<uint32_t>(keep);
+            n.text = 0;
+            if (keep != 0) {
+                n.text = static_cast<uint32_t>(((textChunks_.size() - 1) << kTextChunkShift) |
+                                               textUsed_);
+                textUsed_ += keep;
+                textLive_ += keep;
+            }
+            LinkLast(parent, id);
+            if (isFolder && EnsureExtra(id) == nullptr) {
+                DeleteNode(id);
+                return kNoNode;
+            }
+            return id;
+        }
+    }
+    size_t length = std::char_traits<char16_t>::length(from);
+    while (length > 0 && from[length - 1] <= u' ') --length;
+    return AddNamedChild(parent, std::u16string_view(from, length), isFolder, size);
+}
+
 void ResultTree::Clear() {
     nodeChunks_.clear();
     nodeChunks_.shrink_to_fit();
@@ -678,14 +736,6 @@ void ResultTree::SetVisible(NodeId node, bool visible) {
         n.bits |= kHiddenBit;
     }
     if (n.bits != before) Changed();
-}
-
-void ResultTree::Changed() {
-    if (updateCount_ > 0) {
-        pendingChange_ = true;
-    } else if (hook_) {
-        hook_();
-    }
 }
 
 void ResultTree::EndUpdate() {

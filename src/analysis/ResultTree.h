@@ -72,6 +72,11 @@ class ResultTree {
     // its own). At top level the segment is the whole path.
     NodeId AddNamedChild(NodeId parent, std::u16string_view segment, bool isFolder, int64_t size);
 
+    // AddNamedChild with the segment read from the zero-terminated name, less the characters
+    // up to the space at either end. The fast way to add the rows of a scan: most names are
+    // read only once.
+    NodeId AddNamedChildTrimmed(NodeId parent, const char16_t* name, bool isFolder, int64_t size);
+
     void Clear();
     // Removes the row with everything beneath it. The ids of removed rows are handed out
     // again by later adds, so holders of an id must drop it when its row goes.
@@ -318,13 +323,23 @@ class ResultTree {
     void DropDeadReferences();
     void DeleteReference(NodeId node);
     NodeId NewNode(NodeId parent, std::u16string_view text, uint32_t flags);
+    // A slot for a node, from the free list or a chunk; kNoNode when memory ran out.
+    NodeId TakeNode();
+    // Makes the node the last child of parent, and counts it.
+    void LinkLast(NodeId parent, NodeId id);
     void StoreText(Node& n, std::u16string_view text);
     void ReleaseText(Node& n);
     void AppendText(const Node& n, std::u16string& out) const;
     size_t TextLength(const Node& n) const {
         return n.bits & kLengthMask;
     }
-    void Changed();
+    void Changed() {
+        if (updateCount_ > 0) {
+            pendingChange_ = true;
+        } else if (hook_) {
+            hook_();
+        }
+    }
     void CompactTexts();
     // Sort the children of parent; true when one of them has children of its own.
     bool SortLevel(NodeId parent, const Compare& compare, bool descending,

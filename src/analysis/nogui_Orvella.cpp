@@ -271,15 +271,15 @@ void TOrvella::Add_Folder_Node(const TFILE_RECORD* record, std::u16string_view p
         if (entry->Flags & undel::kFlagLeftOut) continue;
         PumpThrottled();
         if (ScanAbortRequested) break;
-        const std::u16string_view name = ZeroTerminated(item.FileName->Name);
         if (entry->IsDir == 0) {
-            const std::u16string_view trimmed = TrimBlanks(name);
             NodeId row;
             if (f.derivable) {
-                row = FTree->AddNamedChild(f.row, trimmed, false, StreamsSize(entry));
+                // The tree reads the name itself, once.
+                row = FTree->AddNamedChildTrimmed(f.row, item.FileName->Name, false,
+                                                  StreamsSize(entry));
             } else {
                 TSizeNode r;
-                r.FullPath = buf + std::u16string(trimmed);
+                r.FullPath = buf + std::u16string(TrimBlanks(ZeroTerminated(item.FileName->Name)));
                 r.Size = StreamsSize(entry);
                 row = FTree->AddChild(f.row, r);
             }
@@ -293,7 +293,7 @@ void TOrvella::Add_Folder_Node(const TFILE_RECORD* record, std::u16string_view p
             const size_t parentLen = f.pathLen;
             const bool parentDerivable = f.derivable;
             RootNode = parentRow;
-            buf.append(name);
+            buf.append(ZeroTerminated(item.FileName->Name));
             buf.push_back(u'\\');
             // Earlier parts of the path were checked when their folders were entered.
             const size_t from =

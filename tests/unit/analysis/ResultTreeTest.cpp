@@ -269,6 +269,77 @@ TEST(ResultTree, TextsAtTheEndOfAChunkAreWholeAndTakeANewChunkOnlyWhenTheyMustFi
     }
 }
 
+TEST(ResultTree, TrimmedNamesAreStoredAsTheirTrimmedViewWouldBe) {
+    // The zero-terminated name, less its blanks at both ends, against AddNamedChild with
+    // TrimBlanks: the same text, stored the same way, also where a chunk ends.
+    constexpr size_t kChunk = 256 * 1024;
+    struct Case {
+        size_t room;  // bytes left in the text chunk before the name comes
+        std::u16string name;
+    };
+    const std::vector<Case> cases = {
+        {1000, u"plain.txt"},
+        {1000, u"  lead"},
+        {1000, u"trail \t\x1F "},
+        {1000, u" \x01both\r\n "},
+        {1000, u"   "},
+        {1000, u""},
+        {1000, u"in ner"},
+        {1000, u"\u00FF\u00E4x "},
+        {1000, u" \u4E2D\u6587 "},
+        {1000, u"a\u0100"},
+        {6, u"sixsix"},
+        {6, u"sevenee"},
+        {6, u"six   "},
+        {6, u"   six"},
+        {5, u"ab\u4E2D"},
+        {0, u"x"},
+        {0, u" "},
+    };
+    for (const Case& c : cases) {
+        const std::string what = Utf16ToUtf8(c.name) + " room " + std::to_string(c.room);
+        ResultTree viaView, trimmed;
+        NodeId rows[2] = {};
+        for (ResultTree* t : {&viaView, &trimmed}) {
+            const NodeId root = t->AddChild(kNoNode, Top(u"C:\\"));
+            for (size_t used = 3; used + c.room < kChunk;) {
+                const size_t n = std::min<size_t>(64 * 1024, kChunk - c.room - used);
+                t->AddNamedChild(root, std::u16string(n, u'f'), false, 0);
+                used += n;
+            }
+            rows[t == &trimmed] = t == &trimmed
+                                      ? t->AddNamedChildTrimmed(root, c.name.c_str(), false, 7)
+                                      : t->AddNamedChild(root, TrimBlanks(c.name), false, 7);
+        }
+        ASSERT_NE(rows[1], kNoNode) << what;
+        EXPECT_EQ(rows[1], rows[0]) << what;
+        EXPECT_EQ(trimmed.Text(rows[1]), viaView.Text(rows[0])) << what;
+        EXPECT_EQ(trimmed.FullPath(rows[1]), viaView.FullPath(rows[0])) << what;
+        EXPECT_EQ(trimmed.Size(rows[1]), 7) << what;
+        EXPECT_EQ(trimmed.BytesHeld(), viaView.BytesHeld()) << what;
+        // What comes next lands where it would have landed as well.
+        const NodeId next = trimmed.AddNamedChildTrimmed(rows[1], u"next ", true, 0);
+        viaView.AddNamedChild(rows[0], u"next", true, 0);
+        EXPECT_EQ(PathsInTreeOrder(trimmed), PathsInTreeOrder(viaView)) << what;
+        EXPECT_EQ(trimmed.BytesHeld(), viaView.BytesHeld()) << what;
+        EXPECT_TRUE(trimmed.IsFolder(next)) << what;
+    }
+
+    // At top level the name is the whole path; a limit or reference rows are kept to.
+    ResultTree t;
+    const NodeId top = t.AddNamedChildTrimmed(kNoNode, u" D:\\ ", true, 0);
+    EXPECT_EQ(t.FullPath(top), u"D:\\");
+    EXPECT_TRUE(t.HasOwnPath(top));
+    const NodeId child = t.AddNamedChildTrimmed(top, u"x", false, 1);
+    EXPECT_EQ(t.FullPath(child), u"D:\\x");
+    t.SetAllocationLimit(1);
+    EXPECT_EQ(t.AddNamedChildTrimmed(top, u"y", false, 1), kNoNode);
+    ResultTree refs;
+    refs.SetSource(&t);
+    ASSERT_NE(refs.AddReference(child), kNoNode);
+    EXPECT_EQ(refs.AddNamedChildTrimmed(kNoNode, u"z", false, 1), kNoNode);
+}
+
 TEST(ResultTree, SortIsStableInBothDirections) {
     // Rows carry (key, original position); equal keys must keep their order.
     ResultTree t;
