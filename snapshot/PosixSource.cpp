@@ -259,9 +259,9 @@ class PosixSource final : public FolderSource {
     Entry entry_;
 };
 
-// The parallel walk's back-end: every cursor keeps descriptors of the folders on the way to
-// the one it listed last, so the next folder (mostly a sibling or a child of that one) opens
-// with one openat relative to its parent. Everything else is as in PosixSource.
+// The parallel walk's back-end: every cursor keeps descriptors of the folder it listed last and
+// of the folders on the way to it, so the next folder (mostly a child or a sibling of that one)
+// opens with one openat relative to its parent. Everything else is as in PosixSource.
 class PosixCursor final : public FolderCursor {
   public:
     PosixCursor(int rootFd, uint32_t devMajor, uint32_t devMinor)
@@ -293,6 +293,15 @@ class PosixCursor final : public FolderCursor {
                 if (!DescribeEntry(fd, nm, d->d_type, devMajor_, devMinor_, name_, entry_))
                     continue;
                 more = sink.Add(entry_);
+            }
+        }
+        // Kept as the deepest level: the next folder this thread lists is mostly one of its
+        // subfolders, opened relative to it.
+        if (!path.empty() && levels_.size() + 1 == path.size() && levels_.size() < kMaxOpenLevels) {
+            try {
+                levels_.push_back(Level{path.back().data(), fd});
+                return true;
+            } catch (...) {
             }
         }
         ::close(fd);
