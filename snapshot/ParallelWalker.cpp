@@ -44,6 +44,12 @@ struct ParallelWalker::Worker final : EntrySink {
         return !halt_.load(std::memory_order_relaxed);
     }
 
+    void Describe(const Entry& folder) override {
+        described = true;
+        self = folder;
+        self.name = {};
+    }
+
     // A stretch of a folder's records lying end to end: pieces up to end start at start.
     struct Run {
         unsigned char* start;
@@ -57,6 +63,8 @@ struct ParallelWalker::Worker final : EntrySink {
     std::vector<std::u16string_view> path;
     std::vector<uint64_t> ancestorIds;
     std::vector<const Task*> chain;
+    bool described = false;  // the folder being listed, as its cursor described it
+    Entry self;
 };
 
 unsigned ParallelWalker::DefaultThreads() {
@@ -114,7 +122,18 @@ void ParallelWalker::ListTask(Task& task, FolderCursor& cursor, Worker& w, WalkS
         if (k > 0) w.ancestorIds.push_back(t->id);
     }
     w.pending.Clear();
-    if (!cursor.List(w.path, w.ancestorIds, w)) {
+    w.described = false;
+    const bool listed = cursor.List(w.path, w.ancestorIds, w);
+    if (w.described) {
+        // Only this thread touches the folder's record and task until its subfolders are queued.
+        TFILE_RECORD* r = task.record;
+        r->Attr = w.self.attr;
+        r->TimeCreation = w.self.created;
+        r->TimeLastAccess = w.self.accessed;
+        r->TimeLastWrite = w.self.written;
+        if (w.self.id != 0) task.id = w.self.id;
+    }
+    if (!listed) {
         ++stats.unreadable;
         return;
     }
