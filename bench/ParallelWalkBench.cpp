@@ -14,6 +14,7 @@
 
 #ifdef __linux__
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -47,6 +48,19 @@ undel::BOOL32 UNDEL_STDCALL OnProgress(int32_t cmd, const char16_t*, int32_t, vo
     return 0;
 }
 
+// Processor seconds this process has used so far, its threads and the kernel on its behalf
+// included; 0 where not known.
+double CpuSeconds() {
+#ifdef __linux__
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -54,6 +68,7 @@ double Median(std::vector<double> v) {
 
 struct Result {
     double seconds;
+    double cpuSeconds;
     uint64_t entries;
     size_t arenaBytes;
     double maxGapMs;
@@ -86,6 +101,7 @@ Result WalkOnce(const std::u16string& root, unsigned threads, bool queries = tru
     PollLog log;
     log.last = Clock::now();
     snap::Pacer pacer(OnProgress, &log);
+    const double cpu0 = CpuSeconds();
     const auto t0 = Clock::now();
     snap::WalkStats stats;
     if (threads == 0) {
@@ -100,7 +116,8 @@ Result WalkOnce(const std::u16string& root, unsigned threads, bool queries = tru
         stats = walker.Stats();
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    return {s, stats.files + stats.folders, arena.BytesReserved(), log.maxGapMs};
+    return {s, CpuSeconds() - cpu0, stats.files + stats.folders, arena.BytesReserved(),
+            log.maxGapMs};
 }
 
 // Asks the parallel walk to stop once afterSeconds have passed (at the next poll); ms from
@@ -135,6 +152,7 @@ struct Config {
     unsigned threads;  // 0: the walk on one thread
     bool queries;
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     Result last{};
 };
 
@@ -177,14 +195,15 @@ int main(int argc, char** argv) {
     const bool both[] = {true};
 #endif
     for (bool queries : both) {
-        configs.push_back(Config{0, queries, {}, {}});
-        for (unsigned n : counts) configs.push_back(Config{n, queries, {}, {}});
+        configs.push_back(Config{0, queries, {}, {}, {}});
+        for (unsigned n : counts) configs.push_back(Config{n, queries, {}, {}, {}});
     }
     WalkOnce(root, 0);  // warm-up
     for (int r = 0; r < rounds; ++r) {
         for (Config& c : configs) {
             c.last = WalkOnce(root, c.threads, c.queries);
             c.seconds.push_back(c.last.seconds);
+            c.cpuSeconds.push_back(c.last.cpuSeconds);
         }
     }
     std::printf("%s: %llu entries, %s cache, median of %d rounds, taken in turns\n", folder.c_str(),
@@ -195,9 +214,10 @@ int main(int argc, char** argv) {
         const double m = Median(c.seconds);
         const Result& x = c.last;
         std::printf(
-            "  %-24s %8.3f s  x%.2f  %6.1f arena bytes per entry  longest poll gap %.1f ms\n",
-            Label(c).c_str(), m, m / base, double(x.arenaBytes) / double(x.entries ? x.entries : 1),
-            x.maxGapMs);
+            "  %-24s %8.3f s  x%.2f  cpu %.3f s  %6.1f arena bytes per entry  longest poll gap "
+            "%.1f ms\n",
+            Label(c).c_str(), m, m / base, Median(c.cpuSeconds),
+            double(x.arenaBytes) / double(x.entries ? x.entries : 1), x.maxGapMs);
     }
     std::printf("  (x: median against the first line's)\n");
     const unsigned stopThreads = counts.front();

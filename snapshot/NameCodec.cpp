@@ -40,26 +40,38 @@ size_t SequenceLength(std::string_view s, size_t i) {
 }  // namespace
 
 void NameToUtf16(std::string_view s, std::u16string& out) {
+    // A name never takes more code units than bytes: room for all of them first, then the
+    // units written in place (most names are plain ASCII, a unit per byte).
+    const size_t at = out.size();
+    out.resize(at + s.size());
+    char16_t* const begin = out.data() + at;
+    char16_t* d = begin;
     for (size_t i = 0; i < s.size();) {
-        const size_t len = SequenceLength(s, i);
         const auto b0 = static_cast<unsigned char>(s[i]);
-        if (len == 0) {
-            out.push_back(static_cast<char16_t>(kEscapeBase + b0));
+        if (b0 < 0x80) {
+            *d++ = b0;
             ++i;
             continue;
         }
-        uint32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+        const size_t len = SequenceLength(s, i);
+        if (len == 0) {
+            *d++ = static_cast<char16_t>(kEscapeBase + b0);
+            ++i;
+            continue;
+        }
+        uint32_t cp = len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
         for (size_t k = 1; k < len; ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *d++ = static_cast<char16_t>(cp);
         }
         i += len;
     }
+    out.resize(at + static_cast<size_t>(d - begin));
 }
 
 void NameFromUtf16(std::u16string_view s, std::string& out) {

@@ -36,12 +36,18 @@ size_t PieceBytes(size_t nameLength, bool withStream) {
 
 // What one thread keeps between folders.
 struct ParallelWalker::Worker final : EntrySink {
-    explicit Worker(const std::atomic<bool>& halt) : halt_(halt) {}
+    Worker(const std::atomic<bool>& halt, std::deque<Task*>& stack) : halt_(halt), stack(stack) {}
 
     bool Add(const Entry& e) override {
         if (pending.Full()) return false;
         pending.Add(e);
         return !halt_.load(std::memory_order_relaxed);
+    }
+
+    void Describe(const Entry& folder) override {
+        described = true;
+        self = folder;
+        self.name = {};
     }
 
     // A stretch of a folder's records lying end to end: pieces up to end start at start.
@@ -51,11 +57,14 @@ struct ParallelWalker::Worker final : EntrySink {
     };
 
     const std::atomic<bool>& halt_;
+    std::deque<Task*>& stack;  // this thread's folders to list
     PendingEntries pending;
     std::vector<Run> runs;
     std::vector<std::u16string_view> path;
     std::vector<uint64_t> ancestorIds;
     std::vector<const Task*> chain;
+    bool described = false;  // the folder being listed, as its cursor described it
+    Entry self;
 };
 
 unsigned ParallelWalker::DefaultThreads() {
@@ -113,7 +122,18 @@ void ParallelWalker::ListTask(Task& task, FolderCursor& cursor, Worker& w, WalkS
         if (k > 0) w.ancestorIds.push_back(t->id);
     }
     w.pending.Clear();
-    if (!cursor.List(w.path, w.ancestorIds, w)) {
+    w.described = false;
+    const bool listed = cursor.List(w.path, w.ancestorIds, w);
+    if (w.described) {
+        // Only this thread touches the folder's record and task until its subfolders are queued.
+        TFILE_RECORD* r = task.record;
+        r->Attr = w.self.attr;
+        r->TimeCreation = w.self.created;
+        r->TimeLastAccess = w.self.accessed;
+        r->TimeLastWrite = w.self.written;
+        if (w.self.id != 0) task.id = w.self.id;
+    }
+    if (!listed) {
         ++stats.unreadable;
         return;
     }
@@ -193,7 +213,8 @@ void ParallelWalker::ListTask(Task& task, FolderCursor& cursor, Worker& w, WalkS
             if (!e.enter) continue;
             Task* child = NewTask(items[i].aRecord, &task, e.id);
             try {
-                queue_.push_back(child);
+                w.stack.push_back(child);
+                ++waiting_;
             } catch (...) {
                 child->parent = free_;
                 free_ = child;
@@ -209,16 +230,34 @@ void ParallelWalker::ListTask(Task& task, FolderCursor& cursor, Worker& w, WalkS
     wake_.notify_all();
 }
 
-void ParallelWalker::Work(FolderCursor* cursor, WalkStats& stats) {
-    Worker w(halt_);
+ParallelWalker::Task* ParallelWalker::Take(size_t self) {
+    --waiting_;
+    std::deque<Task*>& own = stacks_[self];
+    if (!own.empty()) {
+        Task* t = own.back();
+        own.pop_back();
+        return t;
+    }
+    for (size_t k = 1; k < stacks_.size(); ++k) {
+        std::deque<Task*>& other = stacks_[(self + k) % stacks_.size()];
+        if (!other.empty()) {
+            Task* t = other.front();
+            other.pop_front();
+            return t;
+        }
+    }
+    return nullptr;  // not reached: waiting_ counts what the stacks hold
+}
+
+void ParallelWalker::Work(FolderCursor* cursor, WalkStats& stats, size_t self) {
+    Worker w(halt_, stacks_[self]);
     for (;;) {
         Task* task = nullptr;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return halt_.load() || !queue_.empty() || busy_ == 0; });
-            if (halt_.load() || queue_.empty()) break;  // stopped, or nothing left anywhere
-            task = queue_.back();
-            queue_.pop_back();
+            wake_.wait(lock, [&] { return halt_.load() || waiting_ > 0 || busy_ == 0; });
+            if (halt_.load() || waiting_ == 0) break;  // stopped, or nothing left anywhere
+            task = Take(self);
             ++busy_;
         }
         if (cursor) {
@@ -236,7 +275,7 @@ void ParallelWalker::Work(FolderCursor* cursor, WalkStats& stats) {
         std::lock_guard<std::mutex> lock(mutex_);
         Release(task);
         --busy_;
-        if (busy_ == 0 && queue_.empty()) wake_.notify_all();
+        if (busy_ == 0 && waiting_ == 0) wake_.notify_all();
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (--running_ == 0) settled_.notify_all();
@@ -277,7 +316,10 @@ TFILE_RECORD* ParallelWalker::Run(std::u16string_view rootName) {
     rootOpened_ = true;
 
     try {
-        queue_.push_back(NewTask(root, nullptr, rootId));
+        stacks_.assign(threads_, std::deque<Task*>());
+        waiting_ = 0;
+        stacks_[0].push_back(NewTask(root, nullptr, rootId));
+        waiting_ = 1;
     } catch (...) {
         pacer_.Abandon();
         pacer_.Finish();
@@ -293,7 +335,8 @@ TFILE_RECORD* ParallelWalker::Run(std::u16string_view rootName) {
     for (unsigned i = 0; i < threads_; ++i) {
         try {
             cursors[i] = lister_.NewCursor();
-            threads.emplace_back(&ParallelWalker::Work, this, cursors[i].get(), std::ref(stats[i]));
+            threads.emplace_back(&ParallelWalker::Work, this, cursors[i].get(), std::ref(stats[i]),
+                                 size_t{i});
         } catch (...) {
             std::lock_guard<std::mutex> lock(mutex_);
             --running_;
@@ -302,7 +345,7 @@ TFILE_RECORD* ParallelWalker::Run(std::u16string_view rootName) {
     if (threads.empty()) {
         // No thread could be started: this one walks alone.
         running_ = 1;
-        Work(cursors[0].get(), stats[0]);
+        Work(cursors[0].get(), stats[0], 0);
     }
     // The caller's thread reports progress and passes a stop request on.
     for (;;) {

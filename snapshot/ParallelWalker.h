@@ -1,8 +1,9 @@
 #pragma once
-// A walk on several threads: a shared stack of folders to list, each thread listing one folder
-// at a time and linking its entries in one step, so the tree never holds half a folder. The
-// caller's thread only watches: it runs the progress callback and hands a stop on to the
-// threads. Every folder reads what the single-threaded walk reads, in the same order.
+// A walk on several threads: stacks of folders to list, one per thread, an idle thread taking
+// from the others; each thread lists one folder at a time and links its entries in one step, so the
+// tree never holds half a folder. The caller's thread only watches: it runs the progress callback
+// and hands a stop on to the threads. Every folder reads what the single-threaded walk reads, in
+// the same order.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -69,8 +70,13 @@ class ParallelWalker final : private ProgressEstimate {
     struct Worker;
 
     double Fraction() const override;
-    void Work(FolderCursor* cursor, WalkStats& stats);
-    // Lists one folder and links its entries; queues its subfolders.
+    // The loop of thread number self, which pushes onto and takes from stacks_[self].
+    void Work(FolderCursor* cursor, WalkStats& stats, size_t self);
+    // The next folder for thread self (mutex_ held, waiting_ > 0): the last one it pushed, or,
+    // when it has none, the first one pushed onto another's stack, which is mostly the largest
+    // piece of work waiting there.
+    Task* Take(size_t self);
+    // Lists one folder and links its entries; pushes its subfolders onto the worker's stack.
     void ListTask(Task& task, FolderCursor& cursor, Worker& worker, WalkStats& stats);
     void Halt();
     // A slot for a new task (mutex_ held); throws when out of memory.
@@ -83,15 +89,19 @@ class ParallelWalker final : private ProgressEstimate {
     Pacer& pacer_;
     unsigned threads_;
 
-    std::mutex mutex_;                 // guards the arena, the tasks, queue_, busy_ and running_
+    std::mutex mutex_;                 // guards the arena, the tasks, the stacks, waiting_,
+                                       // busy_ and running_
     std::condition_variable wake_;     // work queued, or the walk ends
     std::condition_variable settled_;  // the walk ended
     std::deque<Task> tasks_;           // slots of the tasks, at fixed addresses
     Task* free_ = nullptr;             // slots to use again, linked by parent
-    std::vector<Task*> queue_;         // folders waiting to be listed, last one first
-    unsigned busy_ = 0;                // threads listing a folder
-    unsigned running_ = 0;             // threads that have not returned yet
-    std::atomic<bool> halt_{false};    // stop asked for, or memory ran out
+    // Folders waiting to be listed, a stack per thread: each thread goes on below the folder it
+    // listed last, so its next folder mostly opens relative to one it has open already.
+    std::vector<std::deque<Task*>> stacks_;
+    size_t waiting_ = 0;             // folders on all stacks
+    unsigned busy_ = 0;              // threads listing a folder
+    unsigned running_ = 0;           // threads that have not returned yet
+    std::atomic<bool> halt_{false};  // stop asked for, or memory ran out
     std::atomic<bool> outOfMemory_{false};
     std::atomic<uint64_t> found_{0};   // folders queued
     std::atomic<uint64_t> listed_{0};  // folders done

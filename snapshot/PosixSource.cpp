@@ -66,16 +66,25 @@ void FillTimes(const struct statx& sx, Entry& e) {
 }
 
 // Describes the entry nm of dirFd into e (its name kept in nameBuf); false when it vanished in
-// between. Folders on another device than the root's are listed but not entered.
-bool DescribeEntry(int dirFd, const char* nm, unsigned char dtype, uint32_t devMajor,
-                   uint32_t devMinor, std::u16string& nameBuf, Entry& e) {
-    struct statx sx {};
-    const int rc = ::statx(dirFd, nm, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
-                           kStatMask, &sx);
+// between. Folders on another device than the root's are listed but not entered. With
+// byTypeOnly, an entry listed as a folder is taken as one to enter without looking it up (ino
+// is its listed inode): whoever opens it describes it then.
+bool DescribeEntry(int dirFd, const char* nm, unsigned char dtype, uint64_t ino, bool byTypeOnly,
+                   uint32_t devMajor, uint32_t devMinor, std::u16string& nameBuf, Entry& e) {
     nameBuf.clear();
     NameToUtf16(nm, nameBuf);
     e = Entry{};
     e.name = nameBuf;
+    if (byTypeOnly && dtype == DT_DIR) {
+        e.isDir = true;
+        e.enter = true;
+        e.attr = kAttrDirectory;
+        e.id = ino;
+        return true;
+    }
+    struct statx sx {};
+    const int rc = ::statx(dirFd, nm, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC,
+                           kStatMask, &sx);
     if (rc != 0) {
         if (errno == ENOENT) return false;
         // Known only by its listed type: no size, no times.
@@ -101,6 +110,68 @@ bool DescribeEntry(int dirFd, const char* nm, unsigned char dtype, uint32_t devM
     }
     return true;
 }
+
+// The mount points a mountinfo text names: the fifth field of each line, octal escapes undone.
+std::vector<std::string> MountPoints(std::string_view text) {
+    std::vector<std::string> points;
+    while (!text.empty()) {
+        const size_t eol = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, eol);
+        text.remove_prefix(std::min(eol + 1, text.size()));
+        for (int field = 0; field < 4 && !line.empty(); ++field) {
+            const size_t space = line.find(' ');
+            line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+        }
+        line = line.substr(0, line.find(' '));
+        if (line.empty()) continue;
+        std::string point;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 3 < line.size() && line[i + 1] >= '0' &&
+                line[i + 1] <= '3' && line[i + 2] >= '0' && line[i + 2] <= '7' &&
+                line[i + 3] >= '0' && line[i + 3] <= '7') {
+                point.push_back(static_cast<char>((line[i + 1] - '0') * 64 +
+                                                  (line[i + 2] - '0') * 8 + (line[i + 3] - '0')));
+                i += 3;
+            } else {
+                point.push_back(line[i]);
+            }
+        }
+        points.push_back(std::move(point));
+    }
+    return points;
+}
+
+// Inodes of the folders on the given file system that hold a mount point; false when the
+// mounts cannot be read.
+bool FoldersHoldingMounts(uint32_t devMajor, uint32_t devMinor,
+                          std::unordered_set<uint64_t>& inos) {
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::string text;
+    char chunk[16384];
+    ssize_t n;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0 || text.empty()) return false;
+    for (const std::string& point : MountPoints(text)) {
+        if (point.size() < 2 || point[0] != '/') continue;
+        const size_t slash = point.rfind('/');
+        const std::string parent = slash == 0 ? std::string("/") : point.substr(0, slash);
+        struct statx sx {};
+        if (::statx(AT_FDCWD, parent.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO,
+                    &sx) == 0 &&
+            sx.stx_dev_major == devMajor && sx.stx_dev_minor == devMinor)
+            inos.insert(sx.stx_ino);
+    }
+    return true;
+}
+
+// Where a folder may hold a mount point, shared by a walk's cursors.
+struct MountMap {
+    bool known = false;
+    std::unordered_set<uint64_t> parents;  // inodes of folders that hold one
+    bool MayHoldMount(uint64_t ino) const { return !known || parents.count(ino) != 0; }
+};
 
 class PosixSource final : public FolderSource {
   public:
@@ -203,7 +274,7 @@ class PosixSource final : public FolderSource {
 
     // Fills entry_ for the entry nm of dirFd; false when it vanished in between.
     bool Describe(int dirFd, const char* nm, unsigned char dtype) {
-        return DescribeEntry(dirFd, nm, dtype, devMajor_, devMinor_, name_, entry_);
+        return DescribeEntry(dirFd, nm, dtype, 0, false, devMajor_, devMinor_, name_, entry_);
     }
 
     void CloseOldest() {
@@ -259,27 +330,43 @@ class PosixSource final : public FolderSource {
     Entry entry_;
 };
 
-// The parallel walk's back-end: every cursor keeps descriptors of the folders on the way to
-// the one it listed last, so the next folder (mostly a sibling or a child of that one) opens
-// with one openat relative to its parent. Everything else is as in PosixSource.
+// The parallel walk's back-end: every cursor keeps descriptors of the folder it listed last and
+// of the folders on the way to it, so the next folder (mostly a child or a sibling of that one)
+// opens with one openat relative to its parent. Subfolders are listed by their type and
+// described when they are opened, which saves a lookup each; only a folder that may hold a mount
+// point has each one looked up as PosixSource does.
 class PosixCursor final : public FolderCursor {
   public:
-    PosixCursor(int rootFd, uint32_t devMajor, uint32_t devMinor)
-        : rootFd_(rootFd), devMajor_(devMajor), devMinor_(devMinor) {}
+    PosixCursor(int rootFd, uint32_t devMajor, uint32_t devMinor, const MountMap& mounts)
+        : rootFd_(rootFd), devMajor_(devMajor), devMinor_(devMinor), mounts_(mounts) {}
     ~PosixCursor() override { CloseFrom(0); }
 
     bool List(const std::vector<std::u16string_view>& path,
               const std::vector<uint64_t>& ancestorIds, EntrySink& sink) override {
-        const int fd = Open(path);
+        const int fd = Open(path, sink);
         if (fd < 0) return false;
         struct statx sx {};
+        if (::statx(fd, "", AT_EMPTY_PATH, kStatMask, &sx) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // Subfolders are listed by their type alone: each is described here, when opened.
+        const bool onRootDevice = sx.stx_dev_major == devMajor_ && sx.stx_dev_minor == devMinor_;
+        Entry self;
+        self.isDir = true;
+        self.attr = onRootDevice ? kAttrDirectory : (kAttrDirectory | kAttrReparsePoint);
+        self.id = sx.stx_ino;
+        FillTimes(sx, self);
+        sink.Describe(self);
         // A folder swapped for a mount or an ancestor since it was listed is not entered.
-        if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO, &sx) != 0 || sx.stx_dev_major != devMajor_ ||
-            sx.stx_dev_minor != devMinor_ ||
+        if (!onRootDevice ||
             std::find(ancestorIds.begin(), ancestorIds.end(), sx.stx_ino) != ancestorIds.end()) {
             ::close(fd);
             return false;
         }
+        // Where a mount point may be among the subfolders, each is looked up as it is listed, so
+        // that none is opened (an automount would be set off).
+        const bool byTypeOnly = !mounts_.MayHoldMount(sx.stx_ino);
         if (buffer_.empty()) buffer_.resize(kListBuffer);
         bool more = true;
         while (more) {
@@ -290,9 +377,19 @@ class PosixCursor final : public FolderCursor {
                 off += d->d_reclen;
                 const char* nm = d->d_name;
                 if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-                if (!DescribeEntry(fd, nm, d->d_type, devMajor_, devMinor_, name_, entry_))
+                if (!DescribeEntry(fd, nm, d->d_type, d->d_ino, byTypeOnly, devMajor_, devMinor_,
+                                   name_, entry_))
                     continue;
                 more = sink.Add(entry_);
+            }
+        }
+        // Kept as the deepest level: the next folder this thread lists is mostly one of its
+        // subfolders, opened relative to it.
+        if (!path.empty() && levels_.size() + 1 == path.size() && levels_.size() < kMaxOpenLevels) {
+            try {
+                levels_.push_back(Level{path.back().data(), fd});
+                return true;
+            } catch (...) {
             }
         }
         ::close(fd);
@@ -305,8 +402,9 @@ class PosixCursor final : public FolderCursor {
         int fd;
     };
 
-    // A descriptor of the folder at path, opened for listing from its start.
-    int Open(const std::vector<std::u16string_view>& path) {
+    // A descriptor of the folder at path, opened for listing from its start. A folder that
+    // cannot be opened is described to the sink as its parent shows it.
+    int Open(const std::vector<std::u16string_view>& path, EntrySink& sink) {
         if (path.empty()) return ::openat(rootFd_, ".", kDirFlags);
         // The levels this folder shares with the one before stay open.
         size_t same = 0;
@@ -319,6 +417,11 @@ class PosixCursor final : public FolderCursor {
             bytes_.clear();
             NameFromUtf16(path[k], bytes_);
             const int next = ::openat(cur, bytes_.c_str(), kDirFlags);
+            if (next < 0 && k + 1 == path.size() &&
+                DescribeEntry(cur, bytes_.c_str(), DT_UNKNOWN, 0, false, devMajor_, devMinor_,
+                              name_, entry_) &&
+                entry_.isDir)
+                sink.Describe(entry_);
             if (cur != rootFd_ && k > levels_.size()) ::close(cur);  // a transient level
             if (next < 0) return -1;
             if (k + 1 < path.size()) {
@@ -339,6 +442,7 @@ class PosixCursor final : public FolderCursor {
     int rootFd_;
     uint32_t devMajor_;
     uint32_t devMinor_;
+    const MountMap& mounts_;
     std::vector<Level> levels_;  // descriptors of path[0], path[1], ... of the last folder
     std::vector<char> buffer_;
     std::string bytes_;
@@ -365,6 +469,12 @@ class PosixLister final : public FolderLister {
         rootFd_ = fd;
         devMajor_ = sx.stx_dev_major;
         devMinor_ = sx.stx_dev_minor;
+        mounts_.parents.clear();
+        try {
+            mounts_.known = FoldersHoldingMounts(devMajor_, devMinor_, mounts_.parents);
+        } catch (...) {
+            mounts_.known = false;  // every subfolder is looked up as it is listed
+        }
         info.isDir = true;
         info.attr = kAttrDirectory;
         info.id = sx.stx_ino;
@@ -374,8 +484,8 @@ class PosixLister final : public FolderLister {
 
     std::unique_ptr<FolderCursor> NewCursor() override {
         if (rootFd_ < 0) return nullptr;
-        return std::unique_ptr<FolderCursor>(new (std::nothrow)
-                                                 PosixCursor(rootFd_, devMajor_, devMinor_));
+        return std::unique_ptr<FolderCursor>(
+            new (std::nothrow) PosixCursor(rootFd_, devMajor_, devMinor_, mounts_));
     }
 
   private:
@@ -383,6 +493,7 @@ class PosixLister final : public FolderLister {
     int rootFd_ = -1;
     uint32_t devMajor_ = 0;
     uint32_t devMinor_ = 0;
+    MountMap mounts_;
 };
 
 }  // namespace

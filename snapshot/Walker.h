@@ -81,6 +81,9 @@ class EntrySink {
   public:
     // False: stop listing this folder.
     virtual bool Add(const Entry& entry) = 0;
+    // The folder being listed as opening it showed it: its id, attributes and times, for a
+    // back-end that listed subfolders by their type alone and describes each when it opens it.
+    virtual void Describe(const Entry& folder) { (void)folder; }
 
   protected:
     ~EntrySink() = default;

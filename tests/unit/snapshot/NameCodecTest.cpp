@@ -49,6 +49,9 @@ TEST(SnapshotNameCodec, AppendsToWhatIsThere) {
     std::u16string u = u"a/";
     snap::NameToUtf16("b", u);
     EXPECT_EQ(u, u"a/b");
+    // Fewer units than bytes: what was there stays, nothing is left over behind.
+    snap::NameToUtf16("\xF0\x9F\x98\x80\xC3\xA4\xE6", u);
+    EXPECT_EQ(u, u"a/b\U0001F600\u00e4\xDCE6");
     std::string b = "x/";
     snap::NameFromUtf16(u"\u00e4", b);
     EXPECT_EQ(b, "x/\xC3\xA4");

@@ -2,6 +2,8 @@
 // entry by entry with any number of threads, and a consistent tree whenever it is cut short.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -157,6 +159,60 @@ TEST(SnapshotParallelWalk, GivesTheSingleThreadedTreeEntryByEntryWithAnyNumberOf
     });
     ASSERT_TRUE(child.exited);
     ASSERT_EQ(child.exitCode, 0) << "2: could not drop privileges, 3: no result";
+    EXPECT_EQ(child.bytes, "");
+}
+
+// Subfolders are listed by their type and described when opened, except where a mount point
+// may be among them: a mount point must be listed as such without being opened. The walks run
+// in a child with mounts of its own (a name with a space shows the mount table's escapes).
+TEST(SnapshotParallelWalk, MountPointsAreListedAsTheSingleThreadedWalkListsThem) {
+    snaptest::TempTree t;
+    ASSERT_TRUE(t.ok());
+    ASSERT_TRUE(t.Dir("plain folder"));
+    ASSERT_TRUE(t.File("plain folder/a.txt", 4));
+    ASSERT_TRUE(t.Dir("plain folder/mount point"));
+    ASSERT_TRUE(t.Dir("plain folder/beside"));
+    ASSERT_TRUE(t.Dir("top"));
+    const std::string inner = t.path() + "/plain folder/mount point";
+    const std::string top = t.path() + "/top";
+
+    const snaptest::ChildResult child = snaptest::RunInChild(
+        [&] {
+            return ::unshare(CLONE_NEWNS) == 0 &&
+                   ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   ::mount("tmpfs", inner.c_str(), "tmpfs", 0, "size=64k") == 0 &&
+                   ::mount("tmpfs", top.c_str(), "tmpfs", 0, "size=64k") == 0 &&
+                   snaptest::TempTree::FileAt(AT_FDCWD, inner + "/inside.txt", 3) &&
+                   ::mkdir((top + "/sub").c_str(), 0755) == 0;
+        },
+        [&] {
+            const auto single = WalkSingle(t.path());
+            const auto s = snaptest::Summarize(single->root);
+            std::string report;
+            if (!single->complete || single->stats.unreadable != 0 || s.files != 1)
+                report = "the single-threaded walk itself is off";
+            for (unsigned threads : {1u, 2u, 8u}) {
+                if (!report.empty()) break;
+                const auto par = WalkParallel(t.path(), threads);
+                const std::string diff = snaptest::FirstDifference(single->root, par->root);
+                const auto p = snaptest::Summarize(par->root);
+                const TFILE_RECORD* m = p.byPath.count(U("plain folder/mount point"))
+                                            ? p.byPath.at(U("plain folder/mount point"))
+                                            : nullptr;
+                if (!diff.empty()) {
+                    report = std::to_string(threads) + " threads: " + diff;
+                } else if (!m || !(m->Attr & snap::kAttrReparsePoint) || m->NumDirItems != 0) {
+                    report = std::to_string(threads) + " threads: the mount point is off";
+                } else if (!par->complete || par->stats.unreadable != 0 ||
+                           par->stats.folders != single->stats.folders) {
+                    report = std::to_string(threads) + " threads: counts differ";
+                }
+            }
+            return report;
+        });
+    ASSERT_TRUE(child.exited);
+    if (child.exitCode == 2) GTEST_SKIP() << "no mounts of its own for this user";
+    ASSERT_EQ(child.exitCode, 0) << "3: no result";
     EXPECT_EQ(child.bytes, "");
 }
 

@@ -107,17 +107,17 @@ class TempTree {
     int rootFd_ = -1;
 };
 
-// What work run by RunAsNobody sent back.
+// What work run in a child sent back.
 struct ChildResult {
     bool exited = false;  // the child was started and ended by itself
-    int exitCode = -1;    // 0: sent; 2: could not drop privileges; 3: could not send
+    int exitCode = -1;    // 0: sent; 2: could not prepare; 3: could not send
     std::string bytes;
 };
 
-// Root can open everything, so a test of what cannot be opened runs its work in a child that
-// has become "nobody" (when run as root); work() returns the bytes to send back through a pipe.
-template <typename Work>
-ChildResult RunAsNobody(Work work) {
+// Runs work() in a forked child once prepare() has succeeded there; work() returns the bytes to
+// send back through a pipe.
+template <typename Prepare, typename Work>
+ChildResult RunInChild(Prepare prepare, Work work) {
     ChildResult r;
     int fds[2];
     if (::pipe(fds) != 0) return r;
@@ -129,14 +129,7 @@ ChildResult RunAsNobody(Work work) {
     }
     if (pid == 0) {
         ::close(fds[0]);
-        if (geteuid() == 0) {
-            const gid_t nogroup = 65534;
-            const uid_t nobody = 65534;
-            if (::setgroups(0, nullptr) != 0 || ::setresgid(nogroup, nogroup, nogroup) != 0 ||
-                ::setresuid(nobody, nobody, nobody) != 0) {
-                ::_exit(2);
-            }
-        }
+        if (!prepare()) ::_exit(2);
         const std::string out = work();
         const bool written =
             ::write(fds[1], out.data(), out.size()) == static_cast<ssize_t>(out.size());
@@ -151,6 +144,21 @@ ChildResult RunAsNobody(Work work) {
     r.exited = WIFEXITED(status);
     if (r.exited) r.exitCode = WEXITSTATUS(status);
     return r;
+}
+
+// Root can open everything, so a test of what cannot be opened runs its work in a child that
+// has become "nobody" (when run as root).
+template <typename Work>
+ChildResult RunAsNobody(Work work) {
+    return RunInChild(
+        [] {
+            if (geteuid() != 0) return true;
+            const gid_t nogroup = 65534;
+            const uid_t nobody = 65534;
+            return ::setgroups(0, nullptr) == 0 && ::setresgid(nogroup, nogroup, nogroup) == 0 &&
+                   ::setresuid(nobody, nobody, nobody) == 0;
+        },
+        work);
 }
 
 }  // namespace snaptest
