@@ -341,9 +341,9 @@ void ResultTree::StoreText(Node& n, std::u16string_view text) {
     n.text = 0;
     if (len == 0) return;
     // Nearly every text is narrow: it is copied as bytes straight away, and the copy tells
-    // whether a wider character came along, so it is read once. A wide one is stored below as
-    // if this had not happened: the bytes written stay beyond the used part of the chunk, and
-    // a chunk begun here is the one its two bytes a character would begin as well.
+    // whether a wider character came along, so it is read once. A wide text is then stored as
+    // before: the bytes copied lie beyond the used part of the chunk, and a chunk begun for
+    // the copy is the one the wide text would have begun too.
     if (len <= kMaxPooledBytes / 2) {
         const bool needChunk = textChunks_.empty() || textUsed_ + len > kTextChunkSize;
         const size_t chunkIndex = textChunks_.size() - (needChunk ? 0 : 1);
@@ -463,6 +463,8 @@ NodeId ResultTree::AddNamedChildTrimmed(NodeId parent, const char16_t* name, boo
     // above the space is and whether every character is below 256: the name is read once. A
     // wide name, a chunk without room for it, or a limit to keep takes the usual way.
     if (!Flat() && allocLimit_ == 0 && !textChunks_.empty()) {
+        // Slots of deleted rows are handed out again: references to them must go first.
+        if (dependentsStale_) NotifyDependents();
         const size_t room = std::min(kTextChunkSize - textUsed_, kMaxPooledBytes);
         unsigned char* dst = textChunks_.back().get() + textUsed_;
         size_t i = 0;
@@ -475,7 +477,6 @@ NodeId ResultTree::AddNamedChildTrimmed(NodeId parent, const char16_t* name, boo
             if (c > u' ') keep = i + 1;
         }
         if (from[i] == 0 && all <= 0xFF) {
-            if (dependentsStale_) NotifyDependents();
             const NodeId id = TakeNode();
             if (id == kNoNode) return kNoNode;
             Node& n = At(id);

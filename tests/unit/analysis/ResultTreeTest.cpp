@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -719,6 +720,23 @@ TEST(ResultTree, ReferenceRowsGoWithTheirSourceRowsBeforeTheSlotsAreReused) {
 
 namespace orv::analysis {
 namespace {
+
+TEST(ResultTree, EitherWayOfAddingDropsTheReferencesToTheSlotItTakes) {
+    using Add = std::function<NodeId(ResultTree&, NodeId)>;
+    const std::vector<Add> adds = {
+        [](ResultTree& t, NodeId p) { return t.AddNamedChild(p, u"new", false, 5); },
+        [](ResultTree& t, NodeId p) { return t.AddNamedChildTrimmed(p, u" new ", false, 5); },
+    };
+    for (const Add& add : adds) {
+        Flat f;
+        f.s.t.BeginUpdate();
+        f.s.t.DeleteNode(f.s.f1);
+        EXPECT_EQ(add(f.s.t, f.s.root), f.s.f1);
+        EXPECT_EQ(PathsInTreeOrder(f.t),
+                  (std::vector<std::u16string>{u"C:\\A\\a1", u"C:\\A\\B\\b1", u"C:\\A\\B"}));
+        f.s.t.EndUpdate();
+    }
+}
 
 TEST(ResultTree, PathsOfDeepRowsAreWholeAtAnyDepth) {
     ResultTree t;
