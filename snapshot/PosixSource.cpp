@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -141,10 +142,12 @@ std::vector<std::string> MountPoints(std::string_view text) {
     return points;
 }
 
-// Inodes of the folders on the given file system that hold a mount point; false when the
-// mounts cannot be read.
-bool FoldersHoldingMounts(uint32_t devMajor, uint32_t devMinor,
+// Inodes of the folders below root (a resolved path) on the given file system that hold a mount
+// point; false when the mounts cannot be read. Mounts elsewhere are not looked at, so a walk
+// never waits on a file system it does not walk.
+bool FoldersHoldingMounts(const std::string& root, uint32_t devMajor, uint32_t devMinor,
                           std::unordered_set<uint64_t>& inos) {
+    const std::string below = root == "/" ? root : root + "/";
     const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string text;
@@ -154,11 +157,12 @@ bool FoldersHoldingMounts(uint32_t devMajor, uint32_t devMinor,
     ::close(fd);
     if (n < 0 || text.empty()) return false;
     for (const std::string& point : MountPoints(text)) {
-        if (point.size() < 2 || point[0] != '/') continue;
+        if (point.size() <= below.size() || point.compare(0, below.size(), below) != 0) continue;
         const size_t slash = point.rfind('/');
         const std::string parent = slash == 0 ? std::string("/") : point.substr(0, slash);
         struct statx sx {};
-        if (::statx(AT_FDCWD, parent.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO,
+        if (::statx(AT_FDCWD, parent.c_str(),
+                    AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_INO,
                     &sx) == 0 &&
             sx.stx_dev_major == devMajor && sx.stx_dev_minor == devMinor)
             inos.insert(sx.stx_ino);
@@ -469,11 +473,17 @@ class PosixLister final : public FolderLister {
         rootFd_ = fd;
         devMajor_ = sx.stx_dev_major;
         devMinor_ = sx.stx_dev_minor;
+        mounts_.known = false;  // until read: every subfolder is looked up as it is listed
         mounts_.parents.clear();
         try {
-            mounts_.known = FoldersHoldingMounts(devMajor_, devMinor_, mounts_.parents);
+            const std::unique_ptr<char, void (*)(void*)> resolved(
+                ::realpath(root_.c_str(), nullptr), std::free);
+            if (resolved) {
+                mounts_.known =
+                    FoldersHoldingMounts(resolved.get(), devMajor_, devMinor_, mounts_.parents);
+            }
         } catch (...) {
-            mounts_.known = false;  // every subfolder is looked up as it is listed
+            mounts_.known = false;
         }
         info.isDir = true;
         info.attr = kAttrDirectory;
