@@ -13,11 +13,12 @@ using undel::TFILE_RECORD;
 
 namespace {
 
-// A walk of folders not in the cache waits on the disk more than it computes: two threads per
-// core keep more reads in flight and walked /usr cold in half the time one thread took, where
-// one per core took two thirds. Beyond 8 nothing more was gained, and the caller's thread,
-// competing with them, polled late. With the folders cached the count made no difference.
-constexpr unsigned kThreadsPerCore = 2;
+// A walk of folders not in the cache waits on the disk more than it computes: more threads keep
+// more reads in flight. On two cores /usr walked cold in 0.44 of one thread's time with four
+// threads and 0.38 with eight; beyond 8 little more was gained, and with many more the caller's
+// thread, competing with them, polled late. With the folders cached 2, 4 and 8 threads took
+// the same time.
+constexpr unsigned kThreadsPerCore = 4;
 constexpr unsigned kMaxThreads = 8;
 // How often the caller's thread wakes to report progress and ask whether to stop.
 constexpr auto kWatchEvery = std::chrono::milliseconds(Pacer::kPollMs);
