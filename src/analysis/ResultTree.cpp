@@ -158,22 +158,32 @@ size_t ResultTree::RowBytes() const {
            size_t{liveFlat_} * sizeof(FlatRow);
 }
 
-NodeId ResultTree::TakeNode() {
+NodeId ResultTree::TakeNode(NodeId parent, uint32_t bits) {
+    NodeId id;
     if (freeList_ != kNoNode) {
-        const NodeId id = freeList_;
+        id = freeList_;
         freeList_ = At(id).next;
-        return id;
-    }
-    if (usedNodes_ == kNoNode) return kNoNode;
-    if ((usedNodes_ >> kNodeChunkShift) >= nodeChunks_.size()) {
-        try {
-            nodeChunks_.push_back(std::make_unique_for_overwrite<Node[]>(kNodeChunkSize));
-        } catch (const std::bad_alloc&) {
-            // A full address space ends the adding, not the program.
-            return kNoNode;
+    } else {
+        if (usedNodes_ == kNoNode) return kNoNode;
+        if ((usedNodes_ >> kNodeChunkShift) >= nodeChunks_.size()) {
+            try {
+                nodeChunks_.push_back(std::make_unique_for_overwrite<Node[]>(kNodeChunkSize));
+            } catch (const std::bad_alloc&) {
+                // A full address space ends the adding, not the program.
+                return kNoNode;
+            }
         }
+        id = usedNodes_++;
     }
-    return usedNodes_++;
+    Node& n = At(id);
+    n.parent = parent;
+    n.lastChild = kNoNode;
+    n.next = kNoNode;
+    n.size = 0;
+    n.extra = kNoExtra;
+    n.bits = bits;
+    n.text = 0;
+    return id;
 }
 
 void ResultTree::LinkLast(NodeId parent, NodeId id) {
@@ -202,15 +212,9 @@ NodeId ResultTree::NewNode(NodeId parent, std::u16string_view text, uint32_t fla
         const size_t textBytes = text.size() * (FitsOneByte(text) ? 1 : 2);
         if (RowBytes() + sizeof(Node) + textBytes > allocLimit_) return kNoNode;
     }
-    const NodeId id = TakeNode();
+    const NodeId id = TakeNode(parent, flags);
     if (id == kNoNode) return kNoNode;
     Node& n = At(id);
-    n.parent = parent;
-    n.lastChild = kNoNode;
-    n.next = kNoNode;
-    n.size = 0;
-    n.extra = kNoExtra;
-    n.bits = flags;
     try {
         StoreText(n, text);
     } catch (const std::bad_alloc&) {
@@ -477,17 +481,12 @@ NodeId ResultTree::AddNamedChildTrimmed(NodeId parent, const char16_t* name, boo
             if (c > u' ') keep = i + 1;
         }
         if (from[i] == 0 && all <= 0xFF) {
-            const NodeId id = TakeNode();
+            const NodeId id = TakeNode(parent, (isFolder ? kFolderBit : 0) |
+                                                   (parent == kNoNode ? kOwnPathBit : 0) |
+                                                   static_cast<uint32_t>(keep));
             if (id == kNoNode) return kNoNode;
             Node& n = At(id);
-            n.parent = parent;
-            n.lastChild = kNoNode;
-            n.next = kNoNode;
             n.size = size;
-            n.extra = kNoExtra;
-            n.bits = (isFolder ? kFolderBit : 0) | (parent == kNoNode ? kOwnPathBit : 0) |
-                     static_cast<uint32_t>(keep);
-            n.text = 0;
             if (keep != 0) {
                 n.text = static_cast<uint32_t>(((textChunks_.size() - 1) << kTextChunkShift) |
                                                textUsed_);

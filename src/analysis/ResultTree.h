@@ -323,8 +323,9 @@ class ResultTree {
     void DropDeadReferences();
     void DeleteReference(NodeId node);
     NodeId NewNode(NodeId parent, std::u16string_view text, uint32_t flags);
-    // A slot for a node, from the free list or a chunk; kNoNode when memory ran out.
-    NodeId TakeNode();
+    // A slot for a node, from the free list or a chunk, set up as a childless row under parent
+    // with the given bits, size 0, no text and no counts; kNoNode when memory ran out.
+    NodeId TakeNode(NodeId parent, uint32_t bits);
     // Makes the node the last child of parent, and counts it.
     void LinkLast(NodeId parent, NodeId id);
     void StoreText(Node& n, std::u16string_view text);
