@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietViews.h"
 #include "SyntheticVolume.h"
 #include "VolumeAnalysis.h"
 #include "Walker.h"
@@ -82,36 +83,6 @@ class PeakRss {
 
   private:
     long start_;
-};
-
-// The page around the list, doing nothing but what the views need to go on.
-class QuietPage final : public orv::analysis::TResultPageHooks {
-  public:
-    orv::analysis::TResultViews* views = nullptr;
-    std::u16string directory = u"C:\\";
-    void ProcessMessages() override {}
-    void SetStatus(std::u16string_view) override {}
-    void SetProgressVisible(bool) override {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    orv::analysis::TViewKind CurrentView() override { return orv::analysis::TViewKind::Files; }
-    void SetViewButtons(const orv::analysis::TViewLayout&) override {}
-    void SetBoxesVisible(const orv::analysis::TViewLayout&) override {}
-    void SetFolderListVisible(bool) override {}
-    void RunFolderSelection() override { views->JvDirectoryListBox1Change(directory); }
-    void SetFolderListDirectory(std::u16string_view dir) override {
-        directory.assign(dir);
-        RunFolderSelection();
-    }
-    void RunResize() override {}
-    void RepaintRightPanel() override {}
-    bool RightPanelVisible() override { return true; }
-    std::u16string FilterBoxText() override { return {}; }
-    void SelectFirstFilterItem() override {}
-    int NameBarIndex() override { return 0; }
-    orv::analysis::TFormatSettings FormatSettings() override {
-        return orv::analysis::DefaultFormatSettings();
-    }
 };
 
 // One step of the list: seconds, the peak above the memory in use before it, and the heap it
@@ -210,13 +181,8 @@ void OpenViews(orv::analysis::TOrvella& engine, ViewStep& files, ViewStep& filte
     engine.Analysed_Drive = u"C:\\";
     ResultTree visible;
     orv::toolkit::TVirtualDrawTree grid;
-    for (int c = 0; c < 6; ++c) grid.AddColumn(u"c", 80);
-    grid.SetSortColumn(4);
-    grid.SetTree(&visible);
-    grid.OnMakeSortKeys = [&](orv::toolkit::TVirtualDrawTree& g, int column) {
-        return engine.DefaultEvent_MakeSortKeys(*g.Tree(), column);
-    };
-    QuietPage page;
+    orvbench::SetUpGrid(grid, visible, engine);
+    orvbench::QuietPage page(TViewKind::Files, {});
     TResultViews views(engine, grid, page);
     page.views = &views;
     auto step = [&](ViewStep& out, const std::function<void()>& run) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietViews.h"
 #include "analysis/ResultViews.h"
 #include "analysis/nogui_Orvella.h"
 #include "core/Text.h"
@@ -18,34 +19,6 @@
 namespace {
 
 using namespace orv::analysis;
-
-class QuietPage final : public TResultPageHooks {
-  public:
-    TResultViews* views = nullptr;
-    std::u16string directory = u"C:\\";
-    long pumps = 0;
-    void ProcessMessages() override { ++pumps; }
-    void SetStatus(std::u16string_view) override {}
-    void SetProgressVisible(bool) override {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    TViewKind CurrentView() override { return TViewKind::Structure; }
-    void SetViewButtons(const TViewLayout&) override {}
-    void SetBoxesVisible(const TViewLayout&) override {}
-    void SetFolderListVisible(bool) override {}
-    void RunFolderSelection() override { views->JvDirectoryListBox1Change(directory); }
-    void SetFolderListDirectory(std::u16string_view dir) override {
-        directory.assign(dir);
-        RunFolderSelection();
-    }
-    void RunResize() override {}
-    void RepaintRightPanel() override {}
-    bool RightPanelVisible() override { return true; }
-    std::u16string FilterBoxText() override { return u"Archive"; }
-    void SelectFirstFilterItem() override {}
-    int NameBarIndex() override { return 0; }
-    TFormatSettings FormatSettings() override { return DefaultFormatSettings(); }
-};
 
 double CpuSeconds() {
     timespec t;
@@ -115,13 +88,8 @@ int main() {
 
     ResultTree visibleTree;
     orv::toolkit::TVirtualDrawTree grid;
-    for (int c = 0; c < 6; ++c) grid.AddColumn(u"c", 80);
-    grid.SetSortColumn(4);
-    grid.SetTree(&visibleTree);
-    grid.OnMakeSortKeys = [&](orv::toolkit::TVirtualDrawTree& g, int column) {
-        return engine.DefaultEvent_MakeSortKeys(*g.Tree(), column);
-    };
-    QuietPage page;
+    orvbench::SetUpGrid(grid, visibleTree, engine);
+    orvbench::QuietPage page(TViewKind::Structure, u"Archive");
     TResultViews views(engine, grid, page);
     page.views = &views;
 
